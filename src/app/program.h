@@ -21,11 +21,6 @@ void Main_Program(Calc& c);    // the working screen and the command loop until 
 // Main_Program. A closed key source ends the run as Q does.
 void RunProgram(Calc& c);
 
-// Runs one command key as the loop would (the key already read and echoed).
-// ch may be changed to keep later letters of a group from ending the loop;
-// returns false when the key ends the program.
-bool DispatchKey(Calc& c, uint8_t& ch, uint8_t& scan, bool& read_flag);
-
 // The real program: arguments, terminal, files. Returns the exit status.
 int ProgramMain(int argc, char** argv);
 

@@ -30,6 +30,9 @@ void ScrollDownMemory(Calc& c);
 void ScrollUpMemory(Calc& c);
 void Clear(Calc& c);
 
+// The printed report of the stack or the memory (Alt+P).
+void Print(Calc& c);
+
 // Fraction, rounding, truncation.
 void Fraction(Calc& c);
 void Rounding(Calc& c);

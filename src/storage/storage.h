@@ -1,4 +1,4 @@
-// The state file "SAVE.QN" in the current directory and the printed report.
+// The state file "SAVE.QN" in the current directory.
 #pragma once
 #include "state/calc.h"
 
@@ -6,6 +6,5 @@ namespace qirn {
 
 bool ReadSave(Calc& c);   // true when the whole file was read and valid
 void WriteSave(Calc& c);  // never reports to the user
-void Print(Calc& c);      // Alt+P
 
 }  // namespace qirn

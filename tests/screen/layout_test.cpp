@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "calculator/command_table.h"
 #include "screen/dialog.h"
 #include "support/rig.h"
 #include "support/screen_picture.h"
@@ -202,8 +203,8 @@ TEST(FunctionKeys, F10SwitchesTheLayoutAndShowsRegisterZeroFirst) {
   m.scr().GotoXY(1, 3);
   m.scr().Write("mark");
   uint8_t ch = 0, code = scan::F10;
-  bool read_flag = true;
-  DispatchKey(m.c, ch, code, read_flag);
+  bool read_flag = true, quit = false;
+  DispatchKey(m.c, ch, code, read_flag, quit);
   EXPECT_EQ(m.Text(10, 60, 60), " ");  // inside the cleared area
   EXPECT_EQ(m.Text(3, 1, 4), "mark");
 }

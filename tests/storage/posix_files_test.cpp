@@ -11,6 +11,7 @@
 
 #include "console/files.h"
 #include "console/printer_file.h"
+#include "calculator/commands.h"
 #include "storage/storage.h"
 #include "terminal/cp437.h"
 #include "support/rig.h"

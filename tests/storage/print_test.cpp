@@ -8,7 +8,7 @@
 #include "decimal/real_format.h"
 #include "screen/dialog.h"
 #include "sexagesimal/sxg_format.h"
-#include "storage/storage.h"
+#include "calculator/commands.h"
 #include "support/rig.h"
 #include "support/sxg_text.h"
 

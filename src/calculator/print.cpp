@@ -7,7 +7,7 @@
 #include "sexagesimal/sxg_arith.h"
 #include "sexagesimal/sxg_format.h"
 #include "decimal/real_format.h"
-#include "storage/storage.h"
+#include "calculator/commands.h"
 
 namespace qirn {
 namespace {
