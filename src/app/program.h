@@ -24,4 +24,9 @@ void RunProgram(Calc& c);
 // The real program: arguments, terminal, files. Returns the exit status.
 int ProgramMain(int argc, char** argv);
 
+// Every command line but none and "/n" first: help, version, programs,
+// tables and fits. Returns the exit status, or sets full_screen when the
+// options ask for the full-screen calculator.
+int CommandLineMain(int argc, char** argv, bool& full_screen);
+
 }  // namespace qirn

@@ -48,6 +48,8 @@ bool EchoFits(const Screen& s) { return s.CursorCol() < kDialogRight; }
 // Shows a message over the X row until one key (extended keys count as one)
 // has been read, then puts X back.
 void ShowMessage(Calc& c, std::string_view message) {
+  ++c.messages;
+  c.message = message;
   PutText(c, message, kMessageRow);
   uint8_t ch = 0, ext = 0;
   MyReadKey(*c.io.keys, ch, ext);

@@ -1,0 +1,373 @@
+// The command line beyond "/n": help, version, programs (-e, -f) and the
+// subcommands table and fit. Parsing is CLI11's; the help text is our own, so
+// that it reads as one page.
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "console/files.h"
+#include "program/runner.h"
+#include "storage/storage.h"
+#include "tables/fit.h"
+#include "tables/table.h"
+
+namespace qirn {
+namespace {
+
+constexpr char kHelp[] =
+    "Usage: qirn [/n]                      the full-screen calculator\n"
+    "       qirn -e PROGRAM [options]      run a program and print its results\n"
+    "       qirn -f FILE [options]         run the program in FILE (- reads standard input)\n"
+    "       qirn table PROGRAM [options]   a whole table, compared with attested values\n"
+    "       qirn fit PROGRAM [options]     the parameters that reproduce an attested table\n"
+    "       qirn -h | --help | --version\n"
+    "\n"
+    "A calculator that computes in decimal and in sexagesimal (base 60) side by\n"
+    "side, in reverse Polish notation, for checking historical tables digit by digit.\n"
+    "\n"
+    "Full-screen calculator:\n"
+    "  /n                 neither read nor write the state file, and turn printing off\n"
+    "\n"
+    "Programs:\n"
+    "  -e PROGRAM         the program text; repeat it for more lines\n"
+    "  -f FILE            the program in FILE, - for standard input\n"
+    "  --state            start from SAVE.QN of the current directory (read only)\n"
+    "  --mode M           the number mode at the start: G, S, C, Z or D (default G)\n"
+    "  --radius R         the base-circle radius, 1 to 9999 (default 1)\n"
+    "  --radians          angles in radians\n"
+    "  --degrees          angles in degrees (the default)\n"
+    "  --set NAME=VALUE   the value of $NAME, in any keyboard notation; repeatable\n"
+    "  --full             print sexagesimal values with all fifteen places\n"
+    "  --work N           historical arithmetic: X rounded to N places after every command\n"
+    "  --work-trunc       with --work: truncate instead of rounding\n"
+    "\n"
+    "  A program is a list of tokens separated by blanks or line ends; # starts a\n"
+    "  comment. Numbers are typed as on the keyboard (1;30  1,40;30  12.375\n"
+    "  365D14,41F15  2R5S17;30), a leading - makes them negative. Commands:\n"
+    "  + - * / ENTER CS SQ SR RE RM D U X Z P M, F n, RO n, TR n (n a place;\n"
+    "  d or f in the Chinese mode), SI CO TA CH ASI ACO ATA ACH, CD CR RD, CB r,\n"
+    "  ST n, RC n, MODE m, CONV, CLEAR S|M|A, DESC n \"text\", UNDESC n;\n"
+    "  = prints X, $NAME pushes a parameter. Without =, X is printed at the end.\n"
+    "  Example: qirn -e '1;30 2 +' prints 3;30.\n"
+    "\n"
+    "Tables (qirn table PROGRAM):\n"
+    "  --from A --to B --step S   the arguments, stepped exactly in A's number system\n"
+    "  --places N         entries rounded to N places;  --trunc  truncated instead\n"
+    "  --compare FILE     attested values (text or a DISHAS JSON table)\n"
+    "  --format F         text, tsv, csv, tex or json\n"
+    "  --plot FILE.svg    a plot of the entries, or of the residuals\n"
+    "  --columns LIST     argument,entry,d1,d2,attested,residual,note\n"
+    "\n"
+    "Fits (qirn fit PROGRAM):\n"
+    "  --compare FILE     the attested table (required)\n"
+    "  --param NAME=LOW..HIGH   a parameter and its range; one to three\n"
+    "  --places N, --trunc, --format text|json   as for tables\n"
+    "\n"
+    "Exit status: 0 success, 1 a calculator error (the message on standard error),\n"
+    "2 a usage error or an unreadable file.\n"
+    "\n"
+    "Files, in the current directory:\n"
+    "  SAVE.QN      the whole working state: written when you quit with Q,\n"
+    "               read at the next start; programs read it only with --state\n"
+    "  PRINTER.TXT  the printer: Alt+P appends a report of the stack or memory\n"
+    "\n"
+    "Keys: ENTER starts, Q quits. Digits enter a number (1;30 is one and a half,\n"
+    "1,30 is ninety); + - * / work on X and Y; F1 to F5 change the menu that\n"
+    "lists the commands; F10 switches the display. See qirn(1).\n";
+
+// A file system that reads the current directory and refuses every write, so
+// that --state can never change SAVE.QN.
+class ReadOnlyFiles : public FileSystem {
+ public:
+  std::string Find(std::string_view name) override { return files_.Find(name); }
+  long Read(std::string_view name, std::span<char> buf) override { return files_.Read(name, buf); }
+  std::string CreateTemp(std::string_view) override { return ""; }
+  bool WriteRecord(std::string_view) override { return false; }
+  bool FlushClose() override { return false; }
+  bool Rename(std::string_view, std::string_view) override { return false; }
+  bool Remove(std::string_view) override { return false; }
+
+ private:
+  PosixFiles files_;
+};
+
+struct Shared {
+  bool state = false;
+  std::string mode;
+  int radius = -1;  // -1: not given
+  bool radians = false, degrees = false;
+  std::vector<std::string> set;
+  bool full = false;
+  int work = -1;
+  bool work_trunc = false;
+};
+
+void AddShared(CLI::App& app, Shared& s) {
+  app.add_flag("--state", s.state);
+  app.add_option("--mode", s.mode);
+  app.add_option("--radius", s.radius);
+  auto* r = app.add_flag("--radians", s.radians);
+  auto* d = app.add_flag("--degrees", s.degrees);
+  r->excludes(d);
+  app.add_option("--set", s.set)->allow_extra_args(false);
+  app.add_flag("--full", s.full);
+  app.add_option("--work", s.work);
+  app.add_flag("--work-trunc", s.work_trunc);
+}
+
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "qirn: %s (see qirn --help)\n", message.c_str());
+  return 2;
+}
+
+bool ReadWhole(const std::string& name, std::string& text, std::string& error) {
+  if (name == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (std::cin.bad()) {
+      error = "cannot read standard input";
+      return false;
+    }
+    return true;
+  }
+  std::ifstream in(name, std::ios::binary);
+  if (!in) {
+    error = name + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) {
+    error = name + ": cannot be read";
+    return false;
+  }
+  text = s.str();
+  return true;
+}
+
+// The shared options checked and turned into the runner's terms; false with
+// a message.
+bool Settle(const Shared& s, State& loaded, bool& have_state, StartSettings& settings, RunOptions& run,
+            std::string& error) {
+  if (!s.mode.empty()) {
+    if (s.mode.size() != 1 || std::string_view("GSCZDgsczd").find(s.mode[0]) == std::string_view::npos) {
+      error = "--mode takes G, S, C, Z or D";
+      return false;
+    }
+    settings.mode = static_cast<char>(std::toupper(static_cast<unsigned char>(s.mode[0])));
+  }
+  if (s.radius != -1 && (s.radius < 1 || s.radius > 9999)) {
+    error = "--radius takes 1 to 9999";
+    return false;
+  }
+  settings.radius = s.radius == -1 ? 0 : s.radius;
+  if (s.radians) settings.radians = 1;
+  if (s.degrees) settings.radians = 0;
+  if (s.work_trunc && s.work < 0) {
+    error = "--work-trunc goes with --work N";
+    return false;
+  }
+  if (s.work != -1 && (s.work < 0 || s.work > 19)) {
+    error = "--work takes 0 to 19 places";
+    return false;
+  }
+  run.full = s.full;
+  run.work = s.work;
+  run.work_trunc = s.work_trunc;
+  for (const std::string& kv : s.set) {
+    const size_t eq = kv.find('=');
+    if (eq == std::string::npos || eq == 0 || !LooksLikeNumber(kv.substr(eq + 1))) {
+      error = "--set takes NAME=VALUE with a number as VALUE: " + kv;
+      return false;
+    }
+    run.params.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+  }
+  have_state = false;
+  if (s.state) {
+    ReadOnlyFiles files;
+    Console con;
+    con.files = &files;
+    Calc c(con);
+    if (files.Find("SAVE.QN").empty()) {
+      error = "--state: there is no SAVE.QN in the current directory";
+      return false;
+    }
+    if (!ReadSave(c)) {
+      error = "--state: SAVE.QN cannot be read or is damaged";
+      return false;
+    }
+    loaded = c.st;
+    have_state = true;
+  }
+  return true;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string t;
+  for (const std::string& w : words) t += (t.empty() ? "" : " ") + w;
+  return t;
+}
+
+int WriteOut(const std::string& out, const std::string& err, int status) {
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  if (std::fflush(stdout) != 0 && status == 0) {
+    std::fprintf(stderr, "qirn: cannot write the output: %s\n", std::strerror(errno));
+    status = 1;
+  }
+  std::fputs(err.c_str(), stderr);
+  return status;
+}
+
+int RunPrograms(const Shared& shared, const std::vector<std::string>& exprs, const std::string& file) {
+  State loaded;
+  bool have_state = false;
+  StartSettings settings;
+  RunOptions run;
+  std::string error;
+  if (!Settle(shared, loaded, have_state, settings, run, error)) return Usage(error);
+  std::string source;
+  if (!file.empty()) {
+    if (!ReadWhole(file, source, error)) return Usage(error);
+  } else {
+    for (const std::string& e : exprs) source += e + "\n";
+  }
+  Program program;
+  UsageError usage;
+  if (!ParseProgram(source, program, usage)) {
+    std::fprintf(stderr, "qirn: line %d: %s: %s\n", usage.line, usage.token.c_str(), usage.message.c_str());
+    return 2;
+  }
+  auto machine = Machine::Create(have_state ? &loaded : nullptr, settings, error);
+  if (!machine) return Usage(error);
+  RunResult r = machine->Run(program, run);
+  if (r.outcome == Outcome::UsageError) {
+    std::fprintf(stderr, "qirn: %s\n", r.error.c_str());
+    return 2;
+  }
+  std::string out;
+  for (const std::string& line : r.lines) out += line + "\n";
+  const bool failed = r.outcome == Outcome::CalcError;
+  return WriteOut(out, failed ? "qirn: " + r.error + "\n" : "", failed ? 1 : 0);
+}
+
+bool WriteFile(const std::string& name, const std::string& text, std::string& error) {
+  std::ofstream f(name, std::ios::binary | std::ios::trunc);
+  if (f) f << text;
+  if (f) f.flush();
+  if (!f) {
+    error = name + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int CommandLineMain(int argc, char** argv, bool& full_screen) {
+  full_screen = false;
+  CLI::App app{"qirn"};
+  app.set_help_flag();  // our own help text
+  bool help = false, version = false;
+  app.add_flag("-h,--help", help);
+  app.add_flag("--version", version);
+  Shared shared;
+  AddShared(app, shared);
+  std::vector<std::string> exprs;
+  std::string file;
+  app.add_option("-e", exprs)->allow_extra_args(false);
+  app.add_option("-f", file);
+
+  CLI::App* table = app.add_subcommand("table");
+  Shared tshared;
+  AddShared(*table, tshared);
+  std::vector<std::string> tprogram;
+  TableRequest treq;
+  std::string tcompare, tplot;
+  table->add_option("program", tprogram);
+  table->add_option("--from", treq.from);
+  table->add_option("--to", treq.to);
+  table->add_option("--step", treq.step);
+  table->add_option("--places", treq.places);
+  table->add_flag("--trunc", treq.trunc);
+  table->add_option("--compare", tcompare);
+  table->add_option("--format", treq.format);
+  table->add_option("--plot", tplot);
+  table->add_option("--columns", treq.columns);
+
+  CLI::App* fit = app.add_subcommand("fit");
+  Shared fshared;
+  AddShared(*fit, fshared);
+  std::vector<std::string> fprogram;
+  FitRequest freq;
+  fit->add_option("program", fprogram);
+  fit->add_option("--compare", freq.compare_name);
+  fit->add_option("--param", freq.params)->allow_extra_args(false);
+  fit->add_option("--places", freq.places);
+  fit->add_flag("--trunc", freq.trunc);
+  fit->add_option("--format", freq.format);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return Usage(e.what());
+  }
+  if (help) {
+    std::fputs(kHelp, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (version) {
+    std::printf("qirn %.*s\n", static_cast<int>(Version.size()), Version.data());
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+
+  State loaded;
+  bool have_state = false;
+  std::string error;
+  if (*table) {
+    if (tprogram.empty()) return Usage("table needs a PROGRAM");
+    treq.program = Joined(tprogram);
+    if (!Settle(tshared, loaded, have_state, treq.settings, treq.run, error)) return Usage(error);
+    treq.start = have_state ? &loaded : nullptr;
+    if (!tcompare.empty()) {
+      treq.compare = true;
+      treq.compare_name = tcompare;
+      if (!ReadWhole(tcompare, treq.compare_text, error)) return Usage(error);
+    }
+    treq.plot = !tplot.empty();
+    TableOutput o = RunTable(treq);
+    if (o.status == 0 && treq.plot && !WriteFile(tplot, o.svg, error)) {
+      o.err += "qirn: " + error + "\n";
+      o.status = 2;
+    }
+    return WriteOut(o.out, o.err, o.status);
+  }
+  if (*fit) {
+    if (fprogram.empty()) return Usage("fit needs a PROGRAM");
+    freq.program = Joined(fprogram);
+    if (!Settle(fshared, loaded, have_state, freq.settings, freq.run, error)) return Usage(error);
+    freq.start = have_state ? &loaded : nullptr;
+    if (freq.compare_name.empty()) return Usage("fit needs --compare FILE");
+    if (!ReadWhole(freq.compare_name, freq.compare_text, error)) return Usage(error);
+    FitOutput o = RunFit(freq);
+    return WriteOut(o.out, o.err, o.status);
+  }
+  if (!exprs.empty() && !file.empty()) return Usage("give the program with -e or with -f, not both");
+  if (!exprs.empty() || !file.empty()) return RunPrograms(shared, exprs, file);
+  // Options that only programs use, without a program.
+  if (shared.state || !shared.mode.empty() || shared.radius != -1 || shared.radians || shared.degrees ||
+      !shared.set.empty() || shared.full || shared.work != -1 || shared.work_trunc)
+    return Usage("these options go with a program: -e PROGRAM or -f FILE");
+  full_screen = true;
+  return 0;
+}
+
+}  // namespace qirn
