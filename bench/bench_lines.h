@@ -14,4 +14,9 @@ void AddTrig(Table& t);        // the sexagesimal trigonometric commands
 // returns the number of goals not met.
 int RunKeys(std::FILE* out, int passes);
 
+// A one-line program as a process beside dc, and the runner's cost per step
+// beside the command routines; prints Markdown tables and returns the number
+// of goals not met.
+int RunPrograms(std::FILE* out, int passes);
+
 }  // namespace qirn::bench

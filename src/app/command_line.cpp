@@ -130,6 +130,11 @@ int Usage(const std::string& message) {
   return 2;
 }
 
+int Help() {
+  std::fputs(kHelp, stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 bool ReadWhole(const std::string& name, std::string& text, std::string& error) {
   if (name == "-") {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -270,10 +275,98 @@ bool WriteFile(const std::string& name, const std::string& text, std::string& er
   return true;
 }
 
+
+// The table and fit subcommands take their own options. Each command line
+// builds only the parser it needs: options cost time to set up, and a
+// one-line program should start as fast as a desk calculator.
+int TableMain(int argc, char** argv) {
+  CLI::App table{"qirn table"};
+  table.set_help_flag();
+  bool help = false;
+  table.add_flag("-h,--help", help);
+  Shared shared;
+  AddShared(table, shared);
+  std::vector<std::string> program;
+  TableRequest req;
+  std::string compare, plot;
+  table.add_option("program", program);
+  table.add_option("--from", req.from);
+  table.add_option("--to", req.to);
+  table.add_option("--step", req.step);
+  table.add_option("--places", req.places);
+  table.add_flag("--trunc", req.trunc);
+  table.add_option("--compare", compare);
+  table.add_option("--format", req.format);
+  table.add_option("--plot", plot);
+  table.add_option("--columns", req.columns);
+  try {
+    table.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return Usage(e.what());
+  }
+  if (help) return Help();
+  if (program.empty()) return Usage("table needs a PROGRAM");
+  req.program = Joined(program);
+  State loaded;
+  bool have_state = false;
+  std::string error;
+  if (!Settle(shared, loaded, have_state, req.settings, req.run, error)) return Usage(error);
+  req.start = have_state ? &loaded : nullptr;
+  if (!compare.empty()) {
+    req.compare = true;
+    req.compare_name = compare;
+    if (!ReadWhole(compare, req.compare_text, error)) return Usage(error);
+  }
+  req.plot = !plot.empty();
+  TableOutput o = RunTable(req);
+  if (o.status == 0 && req.plot && !WriteFile(plot, o.svg, error)) {
+    o.err += "qirn: " + error + "\n";
+    o.status = 2;
+  }
+  return WriteOut(o.out, o.err, o.status);
+}
+
+int FitMain(int argc, char** argv) {
+  CLI::App fit{"qirn fit"};
+  fit.set_help_flag();
+  bool help = false;
+  fit.add_flag("-h,--help", help);
+  Shared shared;
+  AddShared(fit, shared);
+  std::vector<std::string> program;
+  FitRequest req;
+  fit.add_option("program", program);
+  fit.add_option("--compare", req.compare_name);
+  fit.add_option("--param", req.params)->allow_extra_args(false);
+  fit.add_option("--places", req.places);
+  fit.add_flag("--trunc", req.trunc);
+  fit.add_option("--format", req.format);
+  try {
+    fit.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return Usage(e.what());
+  }
+  if (help) return Help();
+  if (program.empty()) return Usage("fit needs a PROGRAM");
+  req.program = Joined(program);
+  State loaded;
+  bool have_state = false;
+  std::string error;
+  if (!Settle(shared, loaded, have_state, req.settings, req.run, error)) return Usage(error);
+  req.start = have_state ? &loaded : nullptr;
+  if (req.compare_name.empty()) return Usage("fit needs --compare FILE");
+  if (!ReadWhole(req.compare_name, req.compare_text, error)) return Usage(error);
+  FitOutput o = RunFit(req);
+  return WriteOut(o.out, o.err, o.status);
+}
+
 }  // namespace
 
 int CommandLineMain(int argc, char** argv, bool& full_screen) {
   full_screen = false;
+  // A subcommand is the first argument; the rest are its own.
+  if (argc >= 2 && std::string_view(argv[1]) == "table") return TableMain(argc - 1, argv + 1);
+  if (argc >= 2 && std::string_view(argv[1]) == "fit") return FitMain(argc - 1, argv + 1);
   CLI::App app{"qirn"};
   app.set_help_flag();  // our own help text
   bool help = false, version = false;
@@ -286,80 +379,17 @@ int CommandLineMain(int argc, char** argv, bool& full_screen) {
   app.add_option("-e", exprs)->allow_extra_args(false);
   app.add_option("-f", file);
 
-  CLI::App* table = app.add_subcommand("table");
-  Shared tshared;
-  AddShared(*table, tshared);
-  std::vector<std::string> tprogram;
-  TableRequest treq;
-  std::string tcompare, tplot;
-  table->add_option("program", tprogram);
-  table->add_option("--from", treq.from);
-  table->add_option("--to", treq.to);
-  table->add_option("--step", treq.step);
-  table->add_option("--places", treq.places);
-  table->add_flag("--trunc", treq.trunc);
-  table->add_option("--compare", tcompare);
-  table->add_option("--format", treq.format);
-  table->add_option("--plot", tplot);
-  table->add_option("--columns", treq.columns);
-
-  CLI::App* fit = app.add_subcommand("fit");
-  Shared fshared;
-  AddShared(*fit, fshared);
-  std::vector<std::string> fprogram;
-  FitRequest freq;
-  fit->add_option("program", fprogram);
-  fit->add_option("--compare", freq.compare_name);
-  fit->add_option("--param", freq.params)->allow_extra_args(false);
-  fit->add_option("--places", freq.places);
-  fit->add_flag("--trunc", freq.trunc);
-  fit->add_option("--format", freq.format);
-
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return Usage(e.what());
   }
-  if (help) {
-    std::fputs(kHelp, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+  if (help) return Help();
   if (version) {
     std::printf("qirn %.*s\n", static_cast<int>(Version.size()), Version.data());
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
-  State loaded;
-  bool have_state = false;
-  std::string error;
-  if (*table) {
-    if (tprogram.empty()) return Usage("table needs a PROGRAM");
-    treq.program = Joined(tprogram);
-    if (!Settle(tshared, loaded, have_state, treq.settings, treq.run, error)) return Usage(error);
-    treq.start = have_state ? &loaded : nullptr;
-    if (!tcompare.empty()) {
-      treq.compare = true;
-      treq.compare_name = tcompare;
-      if (!ReadWhole(tcompare, treq.compare_text, error)) return Usage(error);
-    }
-    treq.plot = !tplot.empty();
-    TableOutput o = RunTable(treq);
-    if (o.status == 0 && treq.plot && !WriteFile(tplot, o.svg, error)) {
-      o.err += "qirn: " + error + "\n";
-      o.status = 2;
-    }
-    return WriteOut(o.out, o.err, o.status);
-  }
-  if (*fit) {
-    if (fprogram.empty()) return Usage("fit needs a PROGRAM");
-    freq.program = Joined(fprogram);
-    if (!Settle(fshared, loaded, have_state, freq.settings, freq.run, error)) return Usage(error);
-    freq.start = have_state ? &loaded : nullptr;
-    if (freq.compare_name.empty()) return Usage("fit needs --compare FILE");
-    if (!ReadWhole(freq.compare_name, freq.compare_text, error)) return Usage(error);
-    FitOutput o = RunFit(freq);
-    return WriteOut(o.out, o.err, o.status);
-  }
   if (!exprs.empty() && !file.empty()) return Usage("give the program with -e or with -f, not both");
   if (!exprs.empty() || !file.empty()) return RunPrograms(shared, exprs, file);
   // Options that only programs use, without a program.
