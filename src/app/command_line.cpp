@@ -3,6 +3,7 @@
 // that it reads as one page.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "calculator/command_table.h"
 #include "console/files.h"
 #include "program/runner.h"
 #include "storage/storage.h"
@@ -24,19 +26,19 @@
 namespace qirn {
 namespace {
 
-constexpr char kHelp[] =
+constexpr char kHelpHead[] =
     "Usage: qirn [/n]                      the full-screen calculator\n"
     "       qirn -e PROGRAM [options]      run a program and print its results\n"
-    "       qirn -f FILE [options]         run the program in FILE (- reads standard input)\n"
-    "       qirn table PROGRAM [options]   a whole table, compared with attested values\n"
-    "       qirn fit PROGRAM [options]     the parameters that reproduce an attested table\n"
+    "       qirn -f FILE [options]         run the program in FILE (- for stdin)\n"
+    "       qirn table PROGRAM [options]   a whole table, and how it compares\n"
+    "       qirn fit PROGRAM [options]     the parameters that reproduce a table\n"
     "       qirn -h | --help | --version\n"
     "\n"
     "A calculator that computes in decimal and in sexagesimal (base 60) side by\n"
-    "side, in reverse Polish notation, for checking historical tables digit by digit.\n"
+    "side, in reverse Polish notation, to check historical tables digit by digit.\n"
     "\n"
     "Full-screen calculator:\n"
-    "  /n                 neither read nor write the state file, and turn printing off\n"
+    "  /n                 neither read nor write the state file; no printing\n"
     "\n"
     "Programs:\n"
     "  -e PROGRAM         the program text; repeat it for more lines\n"
@@ -48,20 +50,20 @@ constexpr char kHelp[] =
     "  --degrees          angles in degrees (the default)\n"
     "  --set NAME=VALUE   the value of $NAME, in any keyboard notation; repeatable\n"
     "  --full             print sexagesimal values with all fifteen places\n"
-    "  --work N           historical arithmetic: X rounded to N places after every command\n"
+    "  --work N           historical arithmetic: X rounded to N places each step\n"
     "  --work-trunc       with --work: truncate instead of rounding\n"
     "\n"
     "  A program is a list of tokens separated by blanks or line ends; # starts a\n"
     "  comment. Numbers are typed as on the keyboard (1;30  1,40;30  12.375\n"
-    "  365D14,41F15  2R5S17;30), a leading - makes them negative. Commands:\n"
-    "  + - * / ENTER CS SQ SR RE RM D U X Z P M, F n, RO n, TR n (n a place;\n"
-    "  d or f in the Chinese mode), SI CO TA CH ASI ACO ATA ACH, CD CR RD, CB r,\n"
-    "  ST n, RC n, MODE m, CONV, CLEAR S|M|A, DESC n \"text\", UNDESC n;\n"
-    "  = prints X, $NAME pushes a parameter. Without =, X is printed at the end.\n"
-    "  Example: qirn -e '1;30 2 +' prints 3;30.\n"
+    "  365D14,41F15  2R5S17;30), a leading - makes them negative. = prints X,\n"
+    "  $NAME pushes a parameter; without =, X is printed at the end.\n"
+    "  Example: qirn -e '1;30 2 +' prints 3;30. The command words, in any case:\n";
+
+// After the command words.
+constexpr char kHelpTail[] =
     "\n"
     "Tables (qirn table PROGRAM):\n"
-    "  --from A --to B --step S   the arguments, stepped exactly in A's number system\n"
+    "  --from A --to B --step S   arguments, stepped exactly in A's number system\n"
     "  --places N         entries rounded to N places;  --trunc  truncated instead\n"
     "  --compare FILE     attested values (text or a DISHAS JSON table)\n"
     "  --format F         text, tsv, csv, tex or json\n"
@@ -130,8 +132,45 @@ int Usage(const std::string& message) {
   return 2;
 }
 
+// The command words with their answers, two to a line, from the table of
+// commands.
+std::string CommandWords() {
+  std::string t = "\n";
+  int column = 0;
+  for (const Command& cmd : Commands()) {
+    if (cmd.word.empty()) continue;
+    std::string entry = std::string(cmd.word);
+    switch (cmd.ask) {
+      case Ask::Places: entry += " n"; break;
+      case Ask::Radius: entry += " r"; break;
+      case Ask::Register: case Ask::Store: entry += " n"; break;
+      case Ask::Mode: entry += " G|S|C|Z|D"; break;
+      case Ask::ClearWhat: entry += " S|M|A"; break;
+      case Ask::Description: entry += " n \"text\""; break;
+      default: break;
+    }
+    entry.resize(std::max<size_t>(entry.size() + 1, 15), ' ');
+    entry += cmd.summary;
+    // Two to a line where both fit in 79 columns.
+    if (column == 1 && entry.size() <= 38 && t.size() - t.rfind('\n') - 1 <= 40) {
+      t.resize(t.rfind('\n') + 1 + 42, ' ');
+      t += entry + "\n";
+      column = 0;
+    } else {
+      if (column == 1) t += "\n";
+      t += "    " + entry;
+      column = 1;
+    }
+  }
+  if (column == 1) t += "\n";
+  return t.substr(1) + "  (n: a register, 0 to 9; after F, RO, TR a place, 0 to 14, decimals 0 to 19,\n"
+             "  Chinese 0 to 11, d or f; r: a radius, 1 to 9999)\n";
+}
+
 int Help() {
-  std::fputs(kHelp, stdout);
+  std::fputs(kHelpHead, stdout);
+  std::fputs(CommandWords().c_str(), stdout);
+  std::fputs(kHelpTail, stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/command_table.h"
 #include "console/files.h"
 #include "storage/storage.h"
 #include "support/rig.h"
@@ -159,6 +160,13 @@ TEST_F(Cli, HelpListsEveryOption) {
                              "--places", "--trunc", "--compare", "--format", "--plot", "--columns", "--param",
                              "--version"})
     EXPECT_NE(h.out.find(option), std::string::npos) << option;
+  // The man page documents every command word of the table.
+  const std::string man = Slurp(fs::path(QIRN_SOURCE_DIR) / "doc" / "qirn.1");
+  for (const Command& cmd : Commands()) {
+    if (!cmd.word.empty()) {
+      EXPECT_NE(man.find(std::string(cmd.word)), std::string::npos) << cmd.word;
+    }
+  }
   Ran v = Run({"--version"});
   EXPECT_EQ(v.out, "qirn 1.0.0\n");
 }
