@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/command_table.h"
 #include "program/runner.h"
 #include "support/rig.h"
 
@@ -174,6 +175,15 @@ std::string Trim(std::string t) {
   while (!t.empty() && t.front() == ' ') t.erase(0, 1);
   while (!t.empty() && t.back() == ' ') t.pop_back();
   return t;
+}
+
+TEST(Equivalence, TheRandomProgramsCoverEveryCommandWord) {
+  for (const Command& cmd : Commands()) {
+    if (cmd.word.empty()) continue;
+    bool typed = false;
+    for (const Typing& t : kTypings) typed = typed || cmd.word == t.word;
+    EXPECT_TRUE(typed) << cmd.word;
+  }
 }
 
 TEST(Equivalence, RandomProgramsComputeWhatTheirKeysCompute) {
