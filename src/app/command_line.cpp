@@ -85,7 +85,21 @@ constexpr char kHelpTail[] =
     "\n"
     "Keys: ENTER starts, Q quits. Digits enter a number (1;30 is one and a half,\n"
     "1,30 is ninety); + - * / work on X and Y; F1 to F5 change the menu that\n"
-    "lists the commands; F10 switches the display. See qirn(1).\n";
+    "lists the commands; F10 switches the display. See qirn(1).\n"
+    "\n"
+    "Good to know:\n"
+    "  - While a number is typed, the capitals C D F R S belong to it: C changes\n"
+    "    its sign, D F R S mark days, fens, revolutions and signs. To run a\n"
+    "    command after a number, type it in lower case or press ENTER first:\n"
+    "    7 re or 7 ENTER RE gives 1/7 (7 RE would mark 7 revolutions).\n"
+    "  - A number with a decimal point, typed in a sexagesimal mode, goes to the\n"
+    "    decimal stack and switches to the Decimal mode (Alt+V converts back).\n"
+    "  - A command letter waiting for its second letter (shown at the top left)\n"
+    "    ignores every other key until that letter or ESC.\n"
+    "  - Z drops X: Y becomes X and the stack moves down.\n"
+    "  - The stack shows twelve of the fifteen fractional places, rounded;\n"
+    "    programs print all of them with --full.\n"
+    "  - Alt+S scrolls the memory window on to higher registers, Alt+T back.\n";
 
 // A file system that reads the current directory and refuses every write, so
 // that --state can never change SAVE.QN.

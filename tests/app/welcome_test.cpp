@@ -105,8 +105,9 @@ namespace qirn::test {
 namespace {
 
 TEST(ProgramEntry, HelpAndVersionAnswerOnStandardOutputAndExitZero) {
-  char prog[] = "qirn", help[] = "--help", version[] = "--version";
+  char prog[] = "qirn", help[] = "--help", h[] = "-h", version[] = "--version";
   char* help_argv[] = {prog, help, nullptr};
+  char* h_argv[] = {prog, h, nullptr};
   char* version_argv[] = {prog, version, nullptr};
   testing::internal::CaptureStdout();
   EXPECT_EQ(ProgramMain(2, help_argv), 0);
@@ -114,6 +115,9 @@ TEST(ProgramEntry, HelpAndVersionAnswerOnStandardOutputAndExitZero) {
   EXPECT_NE(usage.find("/n"), std::string::npos);
   EXPECT_NE(usage.find("SAVE.QN"), std::string::npos);
   EXPECT_NE(usage.find("PRINTER.TXT"), std::string::npos);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ProgramMain(2, h_argv), 0);  // -h is --help, not a start of the calculator
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), usage);
   testing::internal::CaptureStdout();
   EXPECT_EQ(ProgramMain(2, version_argv), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "qirn " + std::string(Version) + "\n");
