@@ -39,7 +39,7 @@ bool Tokenize(std::string_view src, std::vector<Token>& out, UsageError& error) 
       i = end + 1;
     } else {
       size_t end = i;
-      while (end < src.size() && !Blank(src[end])) ++end;
+      while (end < src.size() && !Blank(src[end]) && src[end] != '#') ++end;
       out.push_back({src.substr(i, end - i), line, false});
       i = end;
     }

@@ -81,6 +81,7 @@ TEST_F(Cli, ProgramsPrintTheirResultsAndReportErrorsWithTheirLines) {
       {{"-e", "12.375 CONV"}, "12;22,30\n", "", 0},
       {{"--mode", "D", "-e", "1 3 /"}, "0.33333333333333333\n", "", 0},
       {{"-e", "-1;30 ="}, "-1;30\n", "", 0},
+      {{"-e", "1 2 +# a comment right after a token"}, "3\n", "", 0},
       {{"-e", "2 ST 5 DESC 5 \"a register\" 7 RC 5 *"}, "14\n", "", 0},
       {{"-e", "$e 2 *", "--set", "e=1;30"}, "3\n", "", 0},
       {{"-e", "1 3 /", "--work", "2"}, "0;20\n", "", 0},
