@@ -187,7 +187,7 @@ bool DispatchKey(Calc& c, uint8_t& ch, uint8_t& scan_code, bool& read_flag) {
     case 'U': RollUp(c); break;
     case 'X': Exchange(c); break;
     case 'Z': ClearX(c); break;
-    case 'Q': return false;
+    case 'Q': return c.io.keys->LastKeyPasted();  // a pasted Q does not quit
     case 0: ExtendedKey(c, scan_code); break;
     default: break;  // ESC and keys without a command
   }
