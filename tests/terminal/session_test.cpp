@@ -50,7 +50,9 @@ TEST(Session, CtrlCAndHangupEndTheInput) {
 
 TEST(Session, CrashSignalsRestoreTheTerminalAndStillCrash) {
   for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS}) {
-    PtyChild p;
+    PtyOptions o;
+    o.terminal = PlayedTerminal{true, true, true, true};  // Alt sends ESC at the start
+    PtyChild p(o);
     ASSERT_TRUE(p.WaitFor([&] { return p.Row(1).rfind("hello", 0) == 0; }));
     p.Signal(sig);
     int status = p.Exit();
@@ -59,6 +61,9 @@ TEST(Session, CrashSignalsRestoreTheTerminalAndStillCrash) {
     EXPECT_TRUE(p.Cooked()) << sig;
     const std::string& out = p.output();
     EXPECT_EQ(out.substr(out.size() - (sizeof kLeave - 1)), kLeave) << sig;
+    EXPECT_TRUE(p.terminal().Mode(1036)) << sig;
+    EXPECT_TRUE(p.terminal().Mode(7)) << sig;
+    EXPECT_FALSE(p.terminal().Mode(2004)) << sig;
   }
 }
 
