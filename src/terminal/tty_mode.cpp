@@ -4,14 +4,12 @@
 // saved modes back and re-raises.
 #include "terminal/tty_mode.h"
 
-#include "terminal/private_modes.h"
-
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -32,8 +30,6 @@ struct ProcessTty {
   termios saved{};
   char leave[256]{};  // the bytes that put the terminal's modes back
   size_t leave_len = 0;
-  TerminalFamily family = TerminalFamily::Dec;
-  ModeSnapshot before;  // the modes as the terminal had them
   int pipe_read = -1, pipe_write = -1;
   struct sigaction old_notify[std::size(kNotifySignals)]{};
   struct sigaction old_crash[std::size(kCrashSignals)]{};
@@ -158,7 +154,7 @@ bool TtyMode::Enter(std::string& error) {
   }
 
   const char* term = std::getenv("TERM");
-  g_tty.family = FamilyOfTerm(term ? term : "");
+  family_ = FamilyOfTerm(term ? term : "");
   if (!RawMode(error)) {
     Leave();
     return false;
@@ -174,8 +170,8 @@ void TtyMode::LearnAndSetModes(bool again) {
   if (!again) {
     SetLeaveBytes("");
     g_tty.active = 1;
-    g_tty.before = ModeSnapshot{};
-    if (g_tty.family != TerminalFamily::LinuxConsole) {
+    before_ = ModeSnapshot{};
+    if (family_ != TerminalFamily::LinuxConsole) {
       WriteOut(ModeQuery());
       ModeAnswerReader reader;
       const long long end = NowMs() + kAnswerWaitMs;
@@ -189,12 +185,12 @@ void TtyMode::LearnAndSetModes(bool again) {
         if (n <= 0) break;  // the end of input is found again by the key source
         reader.Feed(std::string_view(buf, static_cast<size_t>(n)));
       }
-      g_tty.before = reader.snapshot();
+      before_ = reader.snapshot();
       early_input_ += reader.TakeInput();
     }
-    SetLeaveBytes(LeaveModes(g_tty.family, g_tty.before));
+    SetLeaveBytes(LeaveModes(family_, before_));
   }
-  WriteOut(EnterModes(g_tty.family, g_tty.before, again));
+  WriteOut(EnterModes(family_, before_, again));
 }
 
 std::string TtyMode::TakeEarlyInput() {

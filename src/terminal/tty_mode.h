@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/private_modes.h"
+
 namespace qirn {
 
 // What the signal handlers reported since the last look.
@@ -57,6 +59,8 @@ class TtyMode {
   bool RawMode(std::string& error);
   void LearnAndSetModes(bool again);
   bool active_ = false;
+  TerminalFamily family_ = TerminalFamily::Dec;
+  ModeSnapshot before_;  // the modes as the terminal had them
   std::string early_input_;
 };
 
