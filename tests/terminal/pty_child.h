@@ -116,7 +116,7 @@ struct PtyOptions {
 
 class PtyChild {
  public:
-  explicit PtyChild(int cols = 80, int rows = 25) : PtyChild(PtyOptions{cols, rows}) {}
+  explicit PtyChild(int cols = 80, int rows = 25) : PtyChild(Size(cols, rows)) {}
   explicit PtyChild(const PtyOptions& o) : vt_(o.cols, o.rows) {
     if (o.terminal) player_ = std::make_unique<ModePlayer>(*o.terminal);
     int rep[2], ctl[2], jobs[2];
@@ -147,7 +147,9 @@ class PtyChild {
     control_ = ctl[1];
     jobs_ = jobs[0];
     kid_ = pid_;
-    if (o.job_control) EXPECT_EQ(read(jobs_, &kid_, sizeof kid_), ssize_t(sizeof kid_));
+    if (o.job_control) {
+      EXPECT_EQ(read(jobs_, &kid_, sizeof kid_), ssize_t(sizeof kid_));
+    }
     fcntl(master_, F_SETFL, O_NONBLOCK);
     fcntl(report_, F_SETFL, O_NONBLOCK);
     fcntl(jobs_, F_SETFL, O_NONBLOCK);
@@ -242,6 +244,13 @@ class PtyChild {
   const ModePlayer& terminal() const { return *player_; }
 
  private:
+  static PtyOptions Size(int cols, int rows) {
+    PtyOptions o;
+    o.cols = cols;
+    o.rows = rows;
+    return o;
+  }
+
   VtOracle vt_;
   std::unique_ptr<ModePlayer> player_;
   pid_t pid_ = -1, kid_ = -1;
