@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     i += len;
     d.Idle(pause, out);
   }
-  d.Idle(KeyDecoder::kSequenceTimeoutMs + KeyDecoder::kEscTimeoutMs, out);
-  d.Idle(KeyDecoder::kSequenceTimeoutMs + KeyDecoder::kEscTimeoutMs, out);
+  d.Idle(KeyDecoder::kPasteTimeoutMs, out);  // the longest wait
+  d.Idle(KeyDecoder::kPasteTimeoutMs, out);  // the longest wait
   if (d.PendingTimeout() != -1) {
     std::fprintf(stderr, "input still pending after a long pause\n");
     std::abort();

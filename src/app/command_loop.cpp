@@ -31,7 +31,7 @@ void Main_Program(Calc& c) {
       if (ch != 0 && ch != kEsc && !IsDigit(ch)) s.WriteChar(ch);
       bool quit = false;
       DispatchKey(c, ch, scan_code, read_flag, quit);
-      if (quit) break;
+      if (quit && !c.io.keys->LastKeyPasted()) break;  // a pasted Q does not quit
     }
   } catch (const InputClosed&) {
     // No more keys (the terminal went away, or we were asked to end): keep

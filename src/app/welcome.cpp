@@ -57,7 +57,7 @@ bool Welcome_Screen(Calc& c) {
   uint8_t ch = 0, ext = 0;
   do {
     ReadUpChar(*c.io.keys, ch, ext);
-  } while (ch != 13 && ch != 'Q');
+  } while (ch != 13 && (ch != 'Q' || c.io.keys->LastKeyPasted()));
   c.scr().ClrScr();
   c.scr().ShowCursor();
   return ch == 13;

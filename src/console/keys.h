@@ -25,6 +25,9 @@ class KeySource {
   // Blocks until a key is available and returns it whole; throws InputClosed
   // when no key will ever come.
   virtual Key ReadKey() = 0;
+  // Whether the key ReadKey last returned came from pasted text rather than
+  // the keyboard: a pasted Q is no command, so a paste cannot end the program.
+  virtual bool LastKeyPasted() const { return false; }
 };
 
 // Keys from a list, for tests and replays; throws InputClosed at the end.

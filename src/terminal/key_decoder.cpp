@@ -96,13 +96,14 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<Key>& out) {
 
 int KeyDecoder::PendingTimeout() const {
   if (utf8_need_ > 0) return kEscTimeoutMs;
-  if (in_paste_) return paste_match_ > 0 ? kSequenceTimeoutMs : -1;
+  if (in_paste_) return kPasteTimeoutMs;
   switch (state_) {
     case State::Ground: return -1;
     case State::Esc: return kEscTimeoutMs;
     case State::Csi:
     case State::Ss3: return params_.empty() ? kEscTimeoutMs : kSequenceTimeoutMs;
-    case State::LinuxFn: return kSequenceTimeoutMs;
+    case State::LinuxFn:
+    case State::MouseX10: return kSequenceTimeoutMs;
   }
   return -1;
 }
@@ -116,6 +117,7 @@ void KeyDecoder::Idle(int ms, std::vector<Key>& out) {
   }
   if (in_paste_) {
     AbandonPasteEnd(out);
+    in_paste_ = false;
     return;
   }
   // ESC alone is the ESC key; ESC O alone is Alt+Shift+O; any other
@@ -127,6 +129,10 @@ void KeyDecoder::Idle(int ms, std::vector<Key>& out) {
 }
 
 void KeyDecoder::Byte(uint8_t b, std::vector<Key>& out) {
+  if (state_ == State::MouseX10) {  // button and position, any byte values
+    if (--mouse_left_ == 0) state_ = State::Ground;
+    return;
+  }
   if (utf8_need_ > 0) {
     if ((b & 0xC0) == 0x80) {
       Utf8Byte(b, out);
@@ -153,7 +159,7 @@ void KeyDecoder::Ground(uint8_t b, std::vector<Key>& out) {
   } else if (b == 127 || b == 8) {
     out.push_back(Ch(8));
   } else if (b == 0) {
-    // NUL (Ctrl+Space) would read as an extended key without a scan code.
+    out.push_back(Ext(3));  // NUL (Ctrl+Space, Ctrl+2): the PC's extended key 3
   } else if (b < 0x80) {
     out.push_back(Ch(b));
   } else if (b >= 0xC2 && b <= 0xF4) {
@@ -191,8 +197,10 @@ void KeyDecoder::Sequence(uint8_t b, std::vector<Key>& out) {
     if (b >= 0x40 && b <= 0x7E) Finish('L', static_cast<char>(b), out);
     return;
   }
-  // rxvt ends modified keys with $ ^ @ in place of ~.
-  bool final = (b >= 0x40 && b <= 0x7E) || b == '$';
+  // rxvt ends modified keys with $ ^ @ in place of ~; in a private sequence
+  // (a terminal's answer such as CSI ? 1036 ; 1 $ y) $ is an intermediate.
+  const bool private_seq = !params_.empty() && params_[0] >= '<' && params_[0] <= '?';
+  bool final = (b >= 0x40 && b <= 0x7E) || (b == '$' && !private_seq);
   if (b >= 0x20 && !final && b < 0x7F) {
     if (params_.size() < 32) params_ += static_cast<char>(b);
     return;
@@ -228,6 +236,11 @@ void KeyDecoder::Finish(char intro, char final, std::vector<Key>& out) {
     num = 0;
   }
   if (final != '~' && num == 1) num = 0;  // CSI 1;5A is CSI A with Ctrl
+  if (intro == '[' && final == 'M' && p.empty()) {  // X10 mouse report: 3 bytes follow
+    state_ = State::MouseX10;
+    mouse_left_ = 3;
+    return;
+  }
   if (intro == '[' && final == '~' && num == 200) {
     in_paste_ = true;
     paste_match_ = 0;

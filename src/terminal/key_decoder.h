@@ -20,6 +20,9 @@ class KeyDecoder {
   static constexpr int kEscTimeoutMs = 50;
   // A sequence already under way waits this long for its remaining bytes.
   static constexpr int kSequenceTimeoutMs = 500;
+  // A paste whose end marker does not come within this pause has ended (the
+  // marker was lost), so later keys are typed keys again. The longest wait.
+  static constexpr int kPasteTimeoutMs = 1000;
 
   // Input is read as UTF-8 whatever the locale, since terminals send UTF-8
   // even where the program's locale says C. A byte from 0x80 that cannot be
@@ -31,9 +34,13 @@ class KeyDecoder {
   void Idle(int ms, std::vector<Key>& out);
   // How long to wait for more input before calling Idle; -1: nothing pending.
   int PendingTimeout() const;
+  // Inside a bracketed paste. The keys a Feed or Idle call produces are
+  // pasted text exactly when it began inside a paste (fed a byte at a time,
+  // each key is told apart).
+  bool InPaste() const { return in_paste_; }
 
  private:
-  enum class State { Ground, Esc, Csi, Ss3, LinuxFn };
+  enum class State { Ground, Esc, Csi, Ss3, LinuxFn, MouseX10 };
 
   void Byte(uint8_t b, std::vector<Key>& out);
   void Ground(uint8_t b, std::vector<Key>& out);
@@ -50,6 +57,7 @@ class KeyDecoder {
 
   State state_ = State::Ground;
   std::string params_;  // parameter and intermediate bytes of the sequence so far
+  int mouse_left_ = 0;  // bytes of an X10 mouse report still to swallow
   bool in_paste_ = false;
   int paste_match_ = 0;   // bytes of the paste end marker seen so far
   bool paste_cr_ = false; // the last pasted byte was CR (CR LF is one ENTER)

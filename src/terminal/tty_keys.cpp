@@ -31,12 +31,13 @@ Key TtyKeys::ReadKey() {
     if (closed_) throw InputClosed{};
     int cols, rows;
     TerminalSize(cols, rows);
-    // Keys typed while the window is too small wait until the calculator
-    // can be seen again.
+    // Keys typed before the window became too small wait until the
+    // calculator can be seen again.
     if (!queue_.empty() && Renderer::LargeEnough(cols, rows)) {
-      Key k = queue_.front();
+      Queued q = queue_.front();
       queue_.pop_front();
-      return k;
+      last_pasted_ = q.pasted;
+      return q.key;
     }
     Flush();
     WaitForInput();
@@ -58,7 +59,9 @@ void TtyKeys::HandleSignals() {
 
 void TtyKeys::SuspendNow() {
   tty_.Suspend();
-  tty_.TakeEvents();  // the SIGCONT of our own resume
+  // The SIGCONT of our own resume, and a termination (kill %1) that came
+  // while stopped: it is honoured now.
+  if (tty_.TakeEvents().terminate) closed_ = true;
   renderer_.Invalidate();
 }
 
@@ -74,14 +77,19 @@ void TtyKeys::Flush() {
 }
 
 void TtyKeys::WaitForInput() {
+  if (std::string early = tty_.TakeEarlyInput(); !early.empty()) {
+    Decode(early);
+    return;
+  }
   int timeout = decoder_.PendingTimeout();
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {tty_.SignalFd(), POLLIN, 0}};
   int r = poll(fds, 2, timeout);
   std::vector<Key> keys;
   if (r < 0) return;  // interrupted by a signal: handled on the next pass
   if (r == 0) {
+    const bool pasted = decoder_.InPaste();
     decoder_.Idle(timeout, keys);
-    Take(keys);
+    Take(keys, pasted);
     return;
   }
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -91,22 +99,39 @@ void TtyKeys::WaitForInput() {
       closed_ = true;  // end of input or the terminal went away
       return;
     }
-    if (n > 0) decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), keys);
-    Take(keys);
+    if (n > 0) Decode(std::string_view(buf, static_cast<size_t>(n)));
+  }
+}
+
+// A byte at a time, so that each key is known to be pasted or typed.
+void TtyKeys::Decode(std::string_view bytes) {
+  std::vector<Key> keys;
+  for (char c : bytes) {
+    const bool pasted = decoder_.InPaste();
+    decoder_.Feed(std::string_view(&c, 1), keys);
+    Take(keys, pasted);
+    keys.clear();
   }
 }
 
 // Raw mode delivers Ctrl+C and Ctrl+Z as bytes; they act at once, ahead of
-// keys still waiting.
-void TtyKeys::Take(std::vector<Key>& keys) {
+// keys still waiting (a paste delivers neither). Keys that arrive while the
+// calculator cannot be seen are refused with the tone rather than run blind.
+void TtyKeys::Take(std::vector<Key>& keys, bool pasted) {
+  if (keys.empty()) return;
+  int cols, rows;
+  TerminalSize(cols, rows);
+  const bool visible = Renderer::LargeEnough(cols, rows);
   for (const Key& k : keys) {
     if (closed_) return;
     if (k == Key{kCtrlC, 0}) {
       closed_ = true;
     } else if (k == Key{kCtrlZ, 0}) {
       SuspendNow();
+    } else if (!visible) {
+      bell_ = true;
     } else {
-      queue_.push_back(k);
+      queue_.push_back({k, pasted});
     }
   }
 }

@@ -19,7 +19,9 @@ class TtyKeys : public KeySource {
 
   // Throws InputClosed at end of input, on Ctrl+C and on a termination signal,
   // and on every call after that. Ctrl+Z suspends and resumes in here.
+  // Keys typed while the window is too small are refused with the tone.
   Key ReadKey() override;
+  bool LastKeyPasted() const override { return last_pasted_; }
 
   // A BEL goes out with the next frame.
   void RingBell() { bell_ = true; }
@@ -28,16 +30,23 @@ class TtyKeys : public KeySource {
   void HandleSignals();
   void Flush();
   void WaitForInput();
-  void Take(std::vector<Key>& keys);
+  void Decode(std::string_view bytes);
+  void Take(std::vector<Key>& keys, bool pasted);
   void SuspendNow();
+
+  struct Queued {
+    Key key;
+    bool pasted;
+  };
 
   TtyMode& tty_;
   const Screen& screen_;
   Renderer renderer_;
   KeyDecoder decoder_;
-  std::deque<Key> queue_;
+  std::deque<Queued> queue_;
   bool closed_ = false;
   bool bell_ = false;
+  bool last_pasted_ = false;
 };
 
 class TtyBell : public Tone {

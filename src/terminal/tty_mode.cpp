@@ -4,10 +4,12 @@
 // saved modes back and re-raises.
 #include "terminal/tty_mode.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -16,22 +18,18 @@
 namespace qirn {
 namespace {
 
-// Alternate screen, Alt as an ESC prefix, bracketed paste, no autowrap (so a
-// write into the last column never scrolls).
-constexpr char kEnterModes[] = "\x1b[?1049h\x1b[?1036h\x1b[?2004h\x1b[?7l";
-// Ends an unfinished synchronized update, resets colours and the character
-// set, clears (so that a terminal without an alternate screen is not left
-// blue), shows the cursor, autowrap on, paste and Alt modes off, main screen.
-constexpr char kLeaveModes[] =
-    "\x1b[?2026l\x1b[0m\x1b(B\x1b[H\x1b[2J\x1b[?25h\x1b[?7h\x1b[?2004l\x1b[?1036l"
-    "\x1b[?1049l";
-
-constexpr int kNotifySignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGQUIT};
+// Signals that end the program as Q does (the key source reports the end of
+// input and the state is saved): interrupt, termination, hang-up, and those
+// whose default would kill the program without restoring the terminal.
+constexpr int kNotifySignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGXCPU, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGQUIT, SIGSYS};
 
 struct ProcessTty {
   volatile sig_atomic_t active = 0;  // raw mode is on and must be undone
   termios saved{};
+  char leave[256]{};  // the bytes that put the terminal's modes back
+  size_t leave_len = 0;
   int pipe_read = -1, pipe_write = -1;
   struct sigaction old_notify[std::size(kNotifySignals)]{};
   struct sigaction old_crash[std::size(kCrashSignals)]{};
@@ -56,12 +54,31 @@ void RawWrite(const char* p, size_t n) {
   }
 }
 
-// Async-signal-safe: write, tcsetattr.
-void RestoreNow() {
+// Async-signal-safe: write, tcflush, tcsetattr. `final`: the program ends,
+// and input it has not read is thrown away rather than left for the shell.
+void RestoreNow(bool final) {
   if (!g_tty.active) return;
   g_tty.active = 0;
-  RawWrite(kLeaveModes, sizeof kLeaveModes - 1);
+  RawWrite(g_tty.leave, g_tty.leave_len);
+  if (final) tcflush(STDIN_FILENO, TCIFLUSH);
   tcsetattr(STDIN_FILENO, TCSANOW, &g_tty.saved);
+}
+
+// Replaces the restore bytes with no signal able to see them half written.
+void SetLeaveBytes(const std::string& bytes) {
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+  g_tty.leave_len = std::min(bytes.size(), sizeof g_tty.leave);
+  std::memcpy(g_tty.leave, bytes.data(), g_tty.leave_len);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Milliseconds on a monotonic clock.
+long long NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
 void OnNotify(int sig) {
@@ -77,11 +94,11 @@ void OnNotify(int sig) {
 // The handler runs with SA_RESETHAND and SA_NODEFER, so the raise below
 // takes the default action (core dump or termination) at once.
 void OnCrash(int sig) {
-  RestoreNow();
+  RestoreNow(true);
   raise(sig);
 }
 
-void RestoreAtExit() { RestoreNow(); }
+void RestoreAtExit() { RestoreNow(true); }
 
 }  // namespace
 
@@ -125,24 +142,66 @@ bool TtyMode::Enter(std::string& error) {
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
   for (size_t i = 0; i < std::size(kCrashSignals); ++i)
     sigaction(kCrashSignals[i], &sa, &g_tty.old_crash[i]);
+  // A write to a pipe with no reader or beyond the file-size limit fails
+  // with an error the caller reports, instead of killing the program
+  // mid-save. Left so after Leave: a message written after the terminal is
+  // restored must not kill the program either.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   if (!g_tty.atexit_registered) {
     std::atexit(RestoreAtExit);
     g_tty.atexit_registered = true;
   }
 
+  const char* term = std::getenv("TERM");
+  family_ = FamilyOfTerm(term ? term : "");
   if (!RawMode(error)) {
     Leave();
     return false;
   }
-  g_tty.active = 1;
   active_ = true;
-  WriteOut(kEnterModes);
+  LearnAndSetModes(false);
   return true;
+}
+
+// In raw mode: asks the terminal for its modes, then sets the calculator's.
+// Until the answers are in, a signal puts back only the termios modes.
+void TtyMode::LearnAndSetModes(bool again) {
+  if (!again) {
+    SetLeaveBytes("");
+    g_tty.active = 1;
+    before_ = ModeSnapshot{};
+    if (family_ != TerminalFamily::LinuxConsole) {
+      WriteOut(ModeQuery());
+      ModeAnswerReader reader;
+      const long long end = NowMs() + kAnswerWaitMs;
+      for (long long left = kAnswerWaitMs; left > 0 && !reader.Complete(); left = end - NowMs()) {
+        pollfd pfd{STDIN_FILENO, POLLIN, 0};
+        int r = poll(&pfd, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        char buf[256];
+        ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) break;  // the end of input is found again by the key source
+        reader.Feed(std::string_view(buf, static_cast<size_t>(n)));
+      }
+      before_ = reader.snapshot();
+      early_input_ += reader.TakeInput();
+    }
+    SetLeaveBytes(LeaveModes(family_, before_));
+  }
+  WriteOut(EnterModes(family_, before_, again));
+}
+
+std::string TtyMode::TakeEarlyInput() {
+  std::string s;
+  s.swap(early_input_);
+  return s;
 }
 
 void TtyMode::Leave() {
   if (g_tty.pipe_read < 0) return;  // never entered, or already left
-  RestoreNow();
+  RestoreNow(true);
   for (size_t i = 0; i < std::size(kNotifySignals); ++i)
     sigaction(kNotifySignals[i], &g_tty.old_notify[i], nullptr);
   for (size_t i = 0; i < std::size(kCrashSignals); ++i)
@@ -155,7 +214,7 @@ void TtyMode::Leave() {
 
 void TtyMode::Suspend() {
   if (!active_) return;
-  RestoreNow();
+  RestoreNow(false);
   // Stop the whole process group, as the terminal's own Ctrl+Z would.
   struct sigaction dfl {}, mine {};
   sigemptyset(&dfl.sa_mask);
@@ -168,12 +227,12 @@ void TtyMode::Suspend() {
 
 void TtyMode::Reapply() {
   if (!active_) return;
-  if (!g_tty.active) tcgetattr(STDIN_FILENO, &g_tty.saved);  // the shell may have changed them
+  // After a stop that went through Suspend the shell may have changed the
+  // modes meanwhile: they are learnt again. Otherwise ours are still saved.
+  const bool again = g_tty.active;
+  if (!again) tcgetattr(STDIN_FILENO, &g_tty.saved);
   std::string error;
-  if (RawMode(error)) {
-    g_tty.active = 1;
-    WriteOut(kEnterModes);
-  }
+  if (RawMode(error)) LearnAndSetModes(again);
 }
 
 int TtyMode::SignalFd() const { return g_tty.pipe_read; }

@@ -57,7 +57,7 @@ const std::vector<Case>& Cases() {
       {"backspace as DEL", {{0, "\x7f"}}, {K(8)}},
       {"backspace as BS", {{0, "\b"}}, {K(8)}},
       {"ctrl letters pass", {{0, "\x01\x1a\x03"}}, {K(1), K(26), K(3)}},
-      {"NUL dropped", {{0, std::string("a\0b", 3)}}, Text("ab")},
+      {"NUL is the extended key 3", {{0, std::string("a\0b", 3)}}, {K('a'), X(3), K('b')}},
 
       // ESC alone versus the Alt prefix, around the 50 ms boundary.
       {"ESC alone", {{0, "\x1b"}}, {K(27)}},
@@ -110,6 +110,16 @@ const std::vector<Case>& Cases() {
       {"sequence broken by ESC", {{0, "\x1b[1;\x1b[A"}}, {X(72)}},
       {"sequence broken by a control", {{0, "\x1b[1\r"}}, {K(13)}},
       {"unfinished sequence times out", {{0, "\x1b[1;5"}, {600, "5"}}, {K('5')}},
+      {"late answers to mode queries", {{0, "\x1b[?1036;1$y\x1b[?25;2$y\x1b[?62;22cx"}}, {K('x')}},
+      {"answer split across reads", {{0, "\x1b[?2004;"}, {5, "2$"}, {5, "yx"}}, {K('x')}},
+
+      // Mouse reports, never asked for but sent by some setups, vanish whole.
+      {"X10 mouse report", {{0, "\x1b[M !!a"}}, {K('a')}},
+      {"X10 mouse report with bytes from 0x80", {{0, "\x1b[M\xe0\xc3\xff" "b"}}, {K('b')}},
+      {"X10 mouse report split", {{0, "\x1b[M"}, {5, " !"}, {5, "!z"}}, {K('z')}},
+      {"X10 mouse report cut short", {{0, "\x1b[M "}, {600, "q"}}, {K('q')}},
+      {"SGR mouse press and release", {{0, "\x1b[<0;12;5M\x1b[<0;12;5m\x1b[<64;1;1Mc"}}, {K('c')}},
+      {"urxvt mouse report", {{0, "\x1b[32;12;5Md"}}, {K('d')}},
 
       // UTF-8 input.
       {"accented letters", {{0, "\xc3\xa9\xc3\xbc\xc3\x87"}}, {K(130), K(129), K(128)}},
@@ -138,6 +148,11 @@ const std::vector<Case>& Cases() {
       {"no meta inside paste", {{0, "\x1b[200~\xe4q\x1b[201~"}}, Text("q")},
       {"keys after the paste as usual", {{0, "\x1b[200~7\x1b[201~\x1bOP\x1b"}}, {K('7'), X(59), K(27)}},
       {"stray paste end ignored", {{0, "\x1b[201~5"}}, {K('5')}},
+      {"paste without its end: keys again after a pause",
+       {{0, "\x1b[200~1"}, {KeyDecoder::kPasteTimeoutMs, "\x1b"}, {60, "\x1bq"}},
+       {K('1'), K(27), X(16)}},
+      {"paste cut inside its end marker", {{0, "\x1b[200~a\x1b[20"}, {KeyDecoder::kPasteTimeoutMs, "\x1bOP"}},
+       {K('a'), K('['), K('2'), K('0'), X(59)}},
   };
   return cases;
 }
@@ -185,14 +200,33 @@ TEST(KeyDecoder, TimeoutOnlyWhileSomethingIsPending) {
   EXPECT_EQ(out, (std::vector<Key>{K(27)}));
   EXPECT_EQ(d.PendingTimeout(), -1);
   d.Feed("\x1b[200~", out);
-  EXPECT_EQ(d.PendingTimeout(), -1);  // a paste waits as long as it takes
+  EXPECT_EQ(d.PendingTimeout(), KeyDecoder::kPasteTimeoutMs);
+}
+
+// Keys produced while a paste is open are pasted text; the paste ends with
+// its marker or, when that is lost, after a pause.
+TEST(KeyDecoder, TellsWhenItIsInsideAPaste) {
+  KeyDecoder d;
+  std::vector<Key> out;
+  d.Feed("q\x1b[200~", out);
+  EXPECT_TRUE(d.InPaste());
+  d.Feed("q\x03\x1a", out);
+  EXPECT_EQ(out, (std::vector<Key>{K('q'), K('q')}));  // Ctrl+C and Ctrl+Z dropped
+  d.Idle(KeyDecoder::kPasteTimeoutMs - 1, out);
+  EXPECT_TRUE(d.InPaste());
+  d.Feed("\x1b[201~", out);
+  EXPECT_FALSE(d.InPaste());
+  d.Feed("\x1b[200~q", out);
+  d.Idle(KeyDecoder::kPasteTimeoutMs, out);
+  EXPECT_FALSE(d.InPaste());
+  EXPECT_EQ(d.PendingTimeout(), -1);
 }
 
 // Random bytes, with pieces of real sequences mixed in: every key is a
 // character or a known extended key, never an extended key without a scan
 // code, and nothing stays pending once the input has been idle long enough.
 TEST(KeyDecoder, RandomInputGivesOnlyWellFormedKeys) {
-  std::set<uint8_t> known = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72, 73, 75,
+  std::set<uint8_t> known = {3, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72, 73, 75,
                              77, 79, 80, 81, 82, 83, 133, 134};
   for (char c = 'A'; c <= 'Z'; ++c) known.insert(AltScanOf(c));
   const std::string pieces[] = {"\x1b", "[", "O", "1;5", "~", "200~", "201~", "A", "\xc3",

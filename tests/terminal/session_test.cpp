@@ -1,157 +1,11 @@
-// The whole terminal session on a real pseudo-terminal: a child process opens
-// it, mirrors a screen and reports the keys it reads; the parent types, reads
-// what the terminal shows through the emulator, signals and resizes, and
-// checks the terminal's modes afterwards.
+// The terminal session on a real pseudo-terminal (pty_child.h): drawing,
+// keys, signals, suspending, the bell and refusals.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <functional>
-#include <string>
-
-#include "terminal/session.h"
-#include "vterm_oracle.h"
+#include "pty_child.h"
 
 namespace qirn {
 namespace {
-
-// The child: a screen with a greeting, every key read echoed on it and sent
-// to the parent as two bytes; "!" crashes it; the end of input closes the
-// session and reports 'C'.
-[[noreturn]] void ChildMain(int report) {
-  Screen s;
-  s.TextBackground(1);
-  s.TextColor(14);
-  s.ClrScr();
-  s.Write("hello");
-  TerminalSession t;
-  std::string error;
-  if (!t.Open(error)) _exit(3);
-  KeySource& keys = t.Keys(s);
-  try {
-    for (;;) {
-      Key k = keys.ReadKey();
-      char b[2] = {static_cast<char>(k.ch), static_cast<char>(k.scan)};
-      (void)!write(report, b, 2);
-      s.WriteChar(k.ch ? k.ch : '#');
-      if (k.ch == '!') raise(SIGSEGV);
-      if (k.ch == '?') t.Bell().Sound(1000, 150);
-    }
-  } catch (const InputClosed&) {
-    t.Close();
-    (void)!write(report, "C", 1);
-    _exit(0);
-  }
-}
-
-class PtyChild {
- public:
-  explicit PtyChild(int cols = 80, int rows = 25) : vt_(cols, rows) {
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    winsize ws{};
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ws.ws_row = static_cast<unsigned short>(rows);
-    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-    if (pid_ == 0) {
-      close(fds[0]);
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LANG", "C.UTF-8", 1);
-      unsetenv("LC_ALL");
-      unsetenv("LC_CTYPE");
-      ChildMain(fds[1]);
-    }
-    close(fds[1]);
-    report_ = fds[0];
-    fcntl(master_, F_SETFL, O_NONBLOCK);
-    fcntl(report_, F_SETFL, O_NONBLOCK);
-  }
-  ~PtyChild() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(master_);
-    close(report_);
-  }
-
-  void Type(std::string_view bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-  void Resize(int cols, int rows) {
-    winsize ws{};
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ioctl(master_, TIOCSWINSZ, &ws);
-    vt_.Resize(cols, rows);
-  }
-  void Signal(int sig) { kill(pid_, sig); }
-
-  // Pumps output and reports until `done` holds or two seconds pass.
-  bool WaitFor(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Pump(20);
-    }
-    return true;
-  }
-  void Pump(int ms) {
-    pollfd fds[2] = {{master_, POLLIN, 0}, {report_, POLLIN, 0}};
-    poll(fds, 2, ms);
-    char buf[8192];
-    ssize_t n;
-    while ((n = read(master_, buf, sizeof buf)) > 0) {
-      output_.append(buf, static_cast<size_t>(n));
-      vt_.Feed(std::string_view(buf, static_cast<size_t>(n)));
-    }
-    while ((n = read(report_, buf, sizeof buf)) > 0) reported_.append(buf, static_cast<size_t>(n));
-  }
-  // Waits for the child to end; its wait status.
-  int Exit() {
-    int status = 0;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > end) return -1;
-      Pump(10);
-    }
-    Pump(0);
-    exited_ = true;
-    return status;
-  }
-  bool Cooked() const {
-    termios t{};
-    tcgetattr(master_, &t);
-    return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG);
-  }
-  std::string Row(int row, int cols = 80) const {
-    std::string s;
-    for (int c = 1; c <= cols; ++c) {
-      char32_t ch = vt_.At(c, row).ch;
-      s += ch < 128 ? static_cast<char>(ch) : '?';
-    }
-    return s;
-  }
-
-  const std::string& output() const { return output_; }
-  const std::string& reported() const { return reported_; }
-  const VtOracle& vt() const { return vt_; }
-
- private:
-  VtOracle vt_;
-  pid_t pid_ = -1;
-  int master_ = -1, report_ = -1;
-  bool exited_ = false;
-  std::string output_, reported_;
-};
 
 constexpr char kLeave[] = "\x1b[?1049l";  // the last thing written on leaving
 
@@ -179,7 +33,6 @@ TEST(Session, MirrorsTheScreenDecodesKeysAndEndsCleanOnSigterm) {
   ASSERT_GE(out.size(), sizeof kLeave);
   EXPECT_EQ(out.substr(out.size() - (sizeof kLeave - 1)), kLeave);
   EXPECT_NE(out.find("\x1b[?2004l"), std::string::npos);
-  EXPECT_NE(out.find("\x1b[?1036l"), std::string::npos);
   EXPECT_NE(out.find("\x1b[?25h"), std::string::npos);
 }
 
@@ -197,7 +50,9 @@ TEST(Session, CtrlCAndHangupEndTheInput) {
 
 TEST(Session, CrashSignalsRestoreTheTerminalAndStillCrash) {
   for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS}) {
-    PtyChild p;
+    PtyOptions o;
+    o.terminal = PlayedTerminal{true, true, true, true};  // Alt sends ESC at the start
+    PtyChild p(o);
     ASSERT_TRUE(p.WaitFor([&] { return p.Row(1).rfind("hello", 0) == 0; }));
     p.Signal(sig);
     int status = p.Exit();
@@ -206,6 +61,9 @@ TEST(Session, CrashSignalsRestoreTheTerminalAndStillCrash) {
     EXPECT_TRUE(p.Cooked()) << sig;
     const std::string& out = p.output();
     EXPECT_EQ(out.substr(out.size() - (sizeof kLeave - 1)), kLeave) << sig;
+    EXPECT_TRUE(p.terminal().Mode(1036)) << sig;
+    EXPECT_TRUE(p.terminal().Mode(7)) << sig;
+    EXPECT_FALSE(p.terminal().Mode(2004)) << sig;
   }
 }
 
@@ -219,7 +77,9 @@ TEST(Session, ACrashInsideTheProgramRestoresToo) {
   EXPECT_TRUE(p.Cooked());
 }
 
-TEST(Session, TooSmallShowsTheNoticeAndHoldsKeysUntilLargeEnough) {
+// Keys typed while the notice hides the calculator are refused with the
+// tone, not run blind; once the window is large enough keys run again.
+TEST(Session, TooSmallShowsTheNoticeAndRefusesKeys) {
   PtyChild p;
   ASSERT_TRUE(p.WaitFor([&] { return p.Row(1).rfind("hello", 0) == 0; }));
   p.Resize(80, 24);
@@ -228,21 +88,16 @@ TEST(Session, TooSmallShowsTheNoticeAndHoldsKeysUntilLargeEnough) {
       if (p.Row(r).find("This one is 80 x 24.") != std::string::npos) return true;
     return false;
   }));
-  p.Type("7");
-  p.Pump(150);
-  EXPECT_EQ(p.reported(), "");  // held, not lost
+  p.Type("7\x1b[200~12\x1b[201~");
+  ASSERT_TRUE(p.WaitFor([&] { return p.vt().Bells() >= 1; }));
   p.Resize(80, 25);
+  ASSERT_TRUE(p.WaitFor([&] { return p.Row(1).rfind("hello", 0) == 0; }));
+  p.Type("8");
   ASSERT_TRUE(p.WaitFor([&] { return p.reported().size() == 2; }));
-  EXPECT_EQ(p.reported(), std::string("7\0", 2));
-  ASSERT_TRUE(p.WaitFor([&] { return p.Row(1).rfind("hello7", 0) == 0; })) << p.Row(1);
+  EXPECT_EQ(p.reported(), std::string("8\0", 2));
+  ASSERT_TRUE(p.WaitFor([&] { return p.Row(1).rfind("hello8", 0) == 0; })) << p.Row(1);
   p.Signal(SIGTERM);
   EXPECT_TRUE(WIFEXITED(p.Exit()));
-}
-
-size_t Count(const std::string& s, std::string_view what) {
-  size_t n = 0;
-  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-  return n;
 }
 
 // Ctrl+Z and SIGTSTP hand the terminal back before stopping and take it again
