@@ -1,6 +1,7 @@
 // The command loop and its key map: single keys, the letter groups A, C, R,
 // S and T, and the extended keys, in the decimal or the sexagesimal system.
 #include <cstdint>
+#include <string>
 
 #include "app/program.h"
 #include "calculator/commands.h"
@@ -194,7 +195,7 @@ bool DispatchKey(Calc& c, uint8_t& ch, uint8_t& scan_code, bool& read_flag) {
   return ch != 'Q';
 }
 
-void Main_Program(Calc& c) {
+std::string Main_Program(Calc& c) {
   Screen& s = c.scr();
   InitializeScreen(c);
   bool read_flag = true;
@@ -207,18 +208,17 @@ void Main_Program(Calc& c) {
       if (read_flag) ReadUpChar(*c.io.keys, ch, scan_code);
       read_flag = true;
       if (ch != 0 && ch != kEsc && !IsDigit(ch)) s.WriteChar(ch);
-      if (!DispatchKey(c, ch, scan_code, read_flag)) break;
+      if (!DispatchKey(c, ch, scan_code, read_flag) && SaveAtQuit(c)) break;
     }
   } catch (const InputClosed&) {
     // No more keys (the terminal went away, or we were asked to end): keep
     // the state as Q does. The screen is left as it was: nobody sees it any
     // more, and a replayed script can still be checked against it.
-    if (c.st.Use_Disk) WriteSave(c);
-    return;
+    return SaveAtForcedEnd(c);
   }
-  if (c.st.Use_Disk) WriteSave(c);
   s.WidenWindow();
   s.ClrScr();
+  return {};
 }
 
 void Initialize(Calc& c) {
@@ -226,14 +226,16 @@ void Initialize(Calc& c) {
   SetDefaults(c.st);
 }
 
-void RunProgram(Calc& c) {
+std::string RunProgram(Calc& c) {
+  StateFileNotice notice;
+  if (c.st.Use_Disk) notice = CheckStateFile(c);
   try {
-    if (!Welcome_Screen(c)) return;
+    if (!Welcome_Screen(c, notice)) return {};
   } catch (const InputClosed&) {
-    return;  // nothing read, nothing to write
+    return {};  // nothing read, nothing to write
   }
   Initialize(c);
-  Main_Program(c);
+  return Main_Program(c);
 }
 
 bool UseDiskFromArgs(int argc, const char* const* argv) {
