@@ -3,6 +3,7 @@
 // during a failing save, two copies in one directory, a FIFO for a printer.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -63,6 +64,29 @@ TEST(RealProcess, AFileSizeLimitAtQIsShownAndThePreviousFileKept) {
   p.Type("n");
   EXPECT_EQ(ExitStatus(p.Exit()), 0);
   EXPECT_TRUE(p.Cooked());
+  EXPECT_EQ(d.Get("save.qn"), previous);
+  EXPECT_EQ(d.Names(), std::set<std::string>{"save.qn"}) << "no temporary file left";
+}
+
+// A full file system: a tmpfs of one page holds the previous file and has no
+// room for the new one.
+TEST(RealProcess, AFullFileSystemAtQIsShownAndThePreviousFileKept) {
+  TempDir d;
+  if (::mount("tmpfs", d.path.c_str(), "tmpfs", 0, "size=4k,mode=0755") != 0)
+    GTEST_SKIP() << "cannot mount a small file system here";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{d.path};
+  MakeStateFile(d.path, 1);
+  const std::string previous = d.Get("save.qn");
+  ASSERT_EQ(previous.size(), 14u * 176u);
+  QirnProcess p(d.path);
+  StartAndEnter(p, "5");
+  p.Type("Q");
+  ASSERT_TRUE(p.WaitForText(25, "Not saved: No space left on device")) << p.Row(25);
+  p.Type("n");
+  EXPECT_EQ(ExitStatus(p.Exit()), 0);
   EXPECT_EQ(d.Get("save.qn"), previous);
   EXPECT_EQ(d.Names(), std::set<std::string>{"save.qn"}) << "no temporary file left";
 }
