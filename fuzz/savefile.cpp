@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (std::string p = test::InvariantProblem(r.c); !p.empty()) Fail("loaded state: " + p);
   // What was loaded survives a write and a second read exactly.
   State first = r.st();
-  WriteSave(r.c);
+  if (SaveResult w = WriteSave(r.c); !w.ok()) Fail("a loaded state could not be written back: " + w.reason);
   test::Rig again;
   again.files.files = r.files.files;
   if (!ReadSave(again.c)) Fail("a written file does not load");

@@ -112,6 +112,8 @@ class ReadOnlyFiles : public FileSystem {
   bool FlushClose() override { return false; }
   bool Rename(std::string_view, std::string_view) override { return false; }
   bool Remove(std::string_view) override { return false; }
+  std::string Error() const override { return "read only"; }
+  bool Claim() override { return true; }  // reading needs no claim
 
  private:
   PosixFiles files_;

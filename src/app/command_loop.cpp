@@ -1,6 +1,7 @@
 // The command loop: reads a key, echoes it and runs it through the table of
 // commands, until Q or the end of input.
 #include <cstdint>
+#include <string>
 
 #include "app/program.h"
 #include "calculator/command_table.h"
@@ -16,7 +17,7 @@ bool IsDigit(uint8_t ch) { return ch >= '0' && ch <= '9'; }
 
 }  // namespace
 
-void Main_Program(Calc& c) {
+std::string Main_Program(Calc& c) {
   Screen& s = c.scr();
   InitializeScreen(c);
   bool read_flag = true;
@@ -31,18 +32,18 @@ void Main_Program(Calc& c) {
       if (ch != 0 && ch != kEsc && !IsDigit(ch)) s.WriteChar(ch);
       bool quit = false;
       DispatchKey(c, ch, scan_code, read_flag, quit);
-      if (quit && !c.io.keys->LastKeyPasted()) break;  // a pasted Q does not quit
+      // A pasted Q does not quit.
+      if (quit && !c.io.keys->LastKeyPasted() && SaveAtQuit(c)) break;
     }
   } catch (const InputClosed&) {
     // No more keys (the terminal went away, or we were asked to end): keep
     // the state as Q does. The screen is left as it was: nobody sees it any
     // more, and a replayed script can still be checked against it.
-    if (c.st.Use_Disk) WriteSave(c);
-    return;
+    return SaveAtForcedEnd(c);
   }
-  if (c.st.Use_Disk) WriteSave(c);
   s.WidenWindow();
   s.ClrScr();
+  return {};
 }
 
 void Initialize(Calc& c) {
@@ -50,14 +51,16 @@ void Initialize(Calc& c) {
   SetDefaults(c.st);
 }
 
-void RunProgram(Calc& c) {
+std::string RunProgram(Calc& c) {
+  StateFileNotice notice;
+  if (c.st.Use_Disk) notice = CheckStateFile(c);
   try {
-    if (!Welcome_Screen(c)) return;
+    if (!Welcome_Screen(c, notice)) return {};
   } catch (const InputClosed&) {
-    return;  // nothing read, nothing to write
+    return {};  // nothing read, nothing to write
   }
   Initialize(c);
-  Main_Program(c);
+  return Main_Program(c);
 }
 
 bool UseDiskFromArgs(int argc, const char* const* argv) {

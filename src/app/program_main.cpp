@@ -34,8 +34,13 @@ int ProgramMain(int argc, char** argv) {
   FilePrinter printer("PRINTER.TXT", Cp437ToUnicode);  // reports, appended, in UTF-8
   con.files = &files;
   con.printer = &printer;
-  RunProgram(c);
+  const std::string unsaved = RunProgram(c);
   term.Close();
+  // A forced end could not ask: the reason goes where the user still looks.
+  if (!unsaved.empty()) {
+    std::fprintf(stderr, "qirn: the state was not saved to SAVE.QN: %s\n", unsaved.c_str());
+    return 1;
+  }
   return 0;
 }
 

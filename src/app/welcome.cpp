@@ -1,4 +1,5 @@
 // The start-up screen.
+#include <string>
 #include <string_view>
 
 #include "app/program.h"
@@ -52,8 +53,25 @@ void Write_Welcome_Screen(Calc& c) {
   s.Write(Begin_Status_Text[1]);
 }
 
-bool Welcome_Screen(Calc& c) {
+// Centred on rows 23 and 24, in white: the start-up screen's usual texts end
+// on row 21.
+void Write_Notices(Calc& c, const StateFileNotice& notice) {
+  std::string lines[2];
+  int n = 0;
+  if (notice.in_use)
+    lines[n++] = "Another QIRN is running here: you will be asked before SAVE.QN is replaced.";
+  if (notice.unreadable)
+    lines[n++] = "SAVE.QN cannot be read (" + notice.reason + "); it will be kept as SAVE.BAD.";
+  for (int i = 0; i < n; ++i) {
+    std::string& t = lines[i];
+    if (t.size() > Screen::Cols - 2) t.resize(Screen::Cols - 2);
+    At(c.scr(), 1 + static_cast<int>(Screen::Cols - t.size()) / 2, 23 + i, 15, t);
+  }
+}
+
+bool Welcome_Screen(Calc& c, const StateFileNotice& notice) {
   Write_Welcome_Screen(c);
+  Write_Notices(c, notice);
   uint8_t ch = 0, ext = 0;
   do {
     ReadUpChar(*c.io.keys, ch, ext);

@@ -69,35 +69,61 @@ void StoreBinary(Calc& c, long double R) {
     RealBinary(c, R);
 }
 
+// No infinity or NaN ever reaches a stack, whatever the command computed
+// (a value far beyond 10^18 read from the state file can make one): it is
+// an overflow, and the state stays as it was.
+bool RefusedAsOverflow(Calc& c, long double R) {
+  if (std::isfinite(R)) return false;
+  HandleOverflow(c, false);
+  return true;
+}
+
+// The same for a sexagesimal value that still carries a mark of the
+// arithmetic (a place outside 0..59): the command should have tested it.
+bool RefusedAsOverflow(Calc& c, const Sxg& New) {
+  for (int16_t d : New.Digits.v)
+    if (d < 0 || d > 59) {
+      HandleOverflow(c, true);
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 // The arguments are by value: callers pass stack levels that move here.
 void PushRealStack(Calc& c, long double R) {
+  if (RefusedAsOverflow(c, R)) return;
   R = Unsigned0(R);
   Lift(c, c.st.RealStack, R, RealToStr(R));
 }
 
 void PushSxgStack(Calc& c, Sxg New) {
+  if (RefusedAsOverflow(c, New)) return;
   New = Unsigned0(New);
   Lift(c, c.st.SxgStack, New, SxgToStr(New, c.st.NumberMode));
 }
 
 void RealUnary(Calc& c, long double R) {
+  if (RefusedAsOverflow(c, R)) return;
   R = Unsigned0(R);
   Replace(c, c.st.RealStack, R, RealToStr(R));
 }
 
 void SxgUnary(Calc& c, Sxg New) {
+  if (RefusedAsOverflow(c, New)) return;
   New = Unsigned0(New);
   Replace(c, c.st.SxgStack, New, SxgToStr(New, c.st.NumberMode));
 }
 
 void RealBinary(Calc& c, long double R) {
+  if (RefusedAsOverflow(c, R)) return;
   R = Unsigned0(R);
   Drop(c, c.st.RealStack, R, RealToStr(R));
 }
 
 void SxgBinary(Calc& c, Sxg New) {
+  if (RefusedAsOverflow(c, New)) return;
   New = Unsigned0(New);
   Drop(c, c.st.SxgStack, New, SxgToStr(New, c.st.NumberMode));
 }

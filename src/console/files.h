@@ -1,6 +1,7 @@
 // Files of one directory (the current one in the program), for the state
-// file. Names are plain file names without directories. Every operation
-// reports success or failure and never throws.
+// file. Names are plain file names without directories (or the names the
+// directory itself hands out). Every operation reports success or failure and
+// never throws; after a failure, Error() gives the system's reason.
 #pragma once
 #include <cstddef>
 #include <map>
@@ -33,16 +34,27 @@ class FileSystem {
   virtual bool Rename(std::string_view from, std::string_view to) = 0;
   // Removes the file; false on failure.
   virtual bool Remove(std::string_view name) = 0;
+  // The system's reason for the last operation that failed ("No space left
+  // on device"), for the user to read.
+  virtual std::string Error() const = 0;
+  // Marks the directory's state file as in use by this program for as long
+  // as this object lives (an advisory lock other copies of the program see).
+  // False when another process holds the mark; true when taken, and also
+  // when the file system keeps no such marks (nothing can be known then).
+  virtual bool Claim() = 0;
 };
 
 // Replaces (or creates) `name` by a file holding the records one after the
 // other: they go to a temporary file in the same directory, which is flushed
 // to the disk and then renamed over `name`. On failure `name` is left exactly
-// as it was and no temporary file remains. True on success.
+// as it was, no temporary file remains, and `why` (when given) receives the
+// system's reason. True on success.
 bool WriteFileAtomically(FileSystem& fs, std::string_view name,
-                         std::span<const std::string_view> records);
+                         std::span<const std::string_view> records, std::string* why = nullptr);
 
 // The files of a real directory (by default the current one), through POSIX.
+// A name that is a symbolic link is read and replaced through the link: the
+// file it leads to is replaced in its own directory, and the link stays.
 class PosixFiles : public FileSystem {
  public:
   explicit PosixFiles(std::string dir = ".") : dir_(std::move(dir)) {}
@@ -57,11 +69,18 @@ class PosixFiles : public FileSystem {
   bool FlushClose() override;
   bool Rename(std::string_view from, std::string_view to) override;
   bool Remove(std::string_view name) override;
+  std::string Error() const override { return error_; }
+  bool Claim() override;
 
  private:
   std::string Path(std::string_view name) const;
+  // The path of the file `name` leads to: itself, or the target of a link.
+  std::string Target(std::string_view name) const;
+  bool Failed();  // records errno as the reason; false
   std::string dir_;
-  int fd_ = -1;  // the open temporary file
+  std::string error_;
+  int fd_ = -1;    // the open temporary file
+  int lock_ = -1;  // the directory, locked while the program runs
 };
 
 // A directory in memory for tests, with failures on request.
@@ -73,6 +92,8 @@ class MemoryFiles : public FileSystem {
   bool fail_flush = false;    // FlushClose reports failure
   bool fail_rename = false;   // Rename fails
   bool fail_read = false;     // Read fails for every file
+  bool claimed_elsewhere = false;  // another process has claimed the directory
+  std::string reason = "No space left on device";  // Error() after an injected failure
   int renames = 0;            // successful renames so far
 
   std::string Find(std::string_view name) override;
@@ -82,8 +103,12 @@ class MemoryFiles : public FileSystem {
   bool FlushClose() override;
   bool Rename(std::string_view from, std::string_view to) override;
   bool Remove(std::string_view name) override;
+  std::string Error() const override { return error_; }
+  bool Claim() override { return !claimed_elsewhere; }
 
  private:
+  bool Failed(std::string why);  // false
+  std::string error_;
   std::string open_;  // the open temporary file, "" when none
   int written_ = 0;
   int temps_ = 0;

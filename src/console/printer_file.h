@@ -1,5 +1,9 @@
 // The printer stream of the program: a text file that every report is
-// appended to, created by the first write.
+// appended to, created by the first write. Only a regular file is written:
+// a FIFO, a device or a directory of that name is a printer that is not
+// ready (and never blocks the program), and so is a symbolic link that
+// belongs to another user. A file renamed or deleted while it is open is
+// let go, and the next write creates a fresh one under the name.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +33,7 @@ class FilePrinter : public PrinterStream {
 
  private:
   bool Open();
+  bool StillThere() const;  // the open file is still the one under path_
   std::string path_;
   ToUnicode to_unicode_;
   std::FILE* f_ = nullptr;

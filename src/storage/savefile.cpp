@@ -2,6 +2,7 @@
 // Z, T (carrying the settings in their text fields) and ten for the memory
 // registers. Every field is encoded explicitly, little-endian, so the file
 // does not depend on how the compiler lays out our records.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -155,11 +156,11 @@ bool IsModeLetter(char m) {
   return m == 'C' || m == 'D' || m == 'G' || m == 'S' || m == 'Z';
 }
 
-// Reads the file `name` into s; false (s partly changed) when it is not a
-// complete, valid state file.
-bool LoadFile(FileSystem& fs, std::string_view name, State& s) {
-  std::array<char, RecordSize * RecordCount> buf;
-  if (fs.Read(name, buf) != static_cast<long>(buf.size())) return false;  // also too short
+using FileBytes = std::array<char, RecordSize * RecordCount>;
+
+// Reads a whole state file's bytes into s; false (s partly changed) when
+// they are not a valid state.
+bool LoadBytes(const FileBytes& buf, State& s) {
   SaveRecord r;
   for (int i = 0; i < RecordCount; ++i) {
     if (!DecodeRecord(buf.data() + i * RecordSize, r)) return false;
@@ -199,42 +200,46 @@ bool LoadFile(FileSystem& fs, std::string_view name, State& s) {
   return true;
 }
 
-String55 Digits(int v) { return String55(std::to_string(v)); }
+// The file `name` as it is now: read once, fingerprinted for the check of
+// later changes, and loaded into `s` when it is a valid state file.
+struct Looked {
+  SaveFileSeen seen;
+  bool valid = false;
+  std::string error;  // the system's reason when it could not be read
+};
 
-}  // namespace
-
-bool ReadSave(Calc& c) {
-  if (!c.io.files) return false;
-  std::string name = c.io.files->Find(FileName);
-  if (name.empty()) return false;
-  // Parsed into a copy, so a failed load leaves nothing behind in the state.
-  State s = c.st;
-  if (!LoadFile(*c.io.files, name, s)) return false;
-  c.st = s;
-  return true;
+uint64_t Fnv1a(uint64_t h, std::string_view bytes) {
+  for (char ch : bytes) h = (h ^ static_cast<uint8_t>(ch)) * 0x100000001B3u;
+  return h;
 }
 
-void WriteSave(Calc& c) {
-  if (!c.io.files) return;
-  FileSystem& fs = *c.io.files;
-  const State& s = c.st;
-
-  std::string name = fs.Find(FileName);
-  if (name.empty()) {
-    name = NewFileName;
-  } else {
-    // A file we cannot read as a state file is not ours to overwrite: it is
-    // kept as SAVE.BAD (replacing an older one), or, failing that, left alone
-    // and this run's state is not written.
-    State scratch;
-    if (!LoadFile(fs, name, scratch)) {
-      std::string older = fs.Find(BadFileName);
-      if (!fs.Rename(name, BadFileName)) return;
-      if (!older.empty() && older != BadFileName) fs.Remove(older);
-    }
+Looked LookAt(FileSystem& fs, const std::string& name, State& s) {
+  Looked l;
+  if (name.empty()) return l;
+  l.seen.exists = true;
+  // One byte more than a state file, so a longer file differs from its start.
+  std::array<char, RecordSize * RecordCount + 1> buf;
+  long n = fs.Read(name, buf);
+  uint64_t h = Fnv1a(0xCBF29CE484222325u, name);
+  if (n < 0) {
+    l.error = fs.Error();
+    l.seen.hash = h;
+    return l;
   }
+  l.seen.readable = true;
+  l.seen.hash = Fnv1a(h, std::string_view(buf.data(), static_cast<size_t>(n)));
+  if (n >= RecordSize * RecordCount) {
+    FileBytes file;
+    std::copy_n(buf.begin(), file.size(), file.begin());
+    l.valid = LoadBytes(file, s);
+  }
+  return l;
+}
 
-  std::array<RecordBytes, RecordCount> bytes;
+String55 Digits(int v) { return String55(std::to_string(v)); }
+
+// The state as the 14 records of the file.
+void EncodeState(const State& s, FileBytes& file) {
   for (int i = 0; i < RecordCount; ++i) {
     SaveRecord r;
     if (i < 4) {
@@ -262,11 +267,76 @@ void WriteSave(Calc& c) {
       case 3: r.SxgText = Digits(s.DisplayMode); break;
       default: break;
     }
-    EncodeRecord(r, bytes[i]);
+    RecordBytes b;
+    EncodeRecord(r, b);
+    std::copy(b.begin(), b.end(), file.begin() + i * RecordSize);
   }
+}
+
+SaveResult Failure(std::string reason) { return {SaveResult::Failed, std::move(reason)}; }
+
+}  // namespace
+
+StateFileNotice CheckStateFile(Calc& c) {
+  StateFileNotice n;
+  if (!c.io.files) return n;
+  FileSystem& fs = *c.io.files;
+  n.in_use = !fs.Claim();
+  State scratch;
+  Looked l = LookAt(fs, fs.Find(FileName), scratch);
+  if (l.seen.exists && !l.valid) {
+    n.unreadable = true;
+    n.reason = l.seen.readable ? "not a valid state file" : l.error;
+  }
+  return n;
+}
+
+bool ReadSave(Calc& c) {
+  if (!c.io.files) return false;
+  // Parsed into a copy, so a failed load leaves nothing behind in the state.
+  State s = c.st;
+  Looked l = LookAt(*c.io.files, c.io.files->Find(FileName), s);
+  c.seen = l.seen;
+  if (!l.valid) return false;
+  c.st = s;
+  return true;
+}
+
+SaveResult WriteSave(Calc& c, bool overwrite_changed) {
+  if (!c.io.files) return Failure("no directory to write to");
+  FileSystem& fs = *c.io.files;
+
+  // Nothing is written that the reader would refuse: the records are read
+  // back by the reader's own rules first.
+  FileBytes file;
+  EncodeState(c.st, file);
+  if (State check; !LoadBytes(file, check)) return Failure("the state holds a value the file cannot keep");
+
+  std::string name = fs.Find(FileName);
+  State scratch;
+  Looked now = LookAt(fs, name, scratch);
+  // A file deleted meanwhile holds nothing to lose; one that differs from
+  // what this run last saw is somebody else's work.
+  if (!overwrite_changed && now.seen.exists && !(now.seen == c.seen))
+    return {SaveResult::Changed, "SAVE.QN was changed by another program"};
+  if (name.empty()) {
+    name = NewFileName;
+  } else if (!now.valid) {
+    // A file we cannot read as a state file is not ours to overwrite: it is
+    // kept as SAVE.BAD (replacing an older one), or, failing that, left alone
+    // and this run's state is not written.
+    std::string older = fs.Find(BadFileName);
+    if (!fs.Rename(name, BadFileName)) return Failure(fs.Error());
+    if (!older.empty() && older != BadFileName) fs.Remove(older);
+  }
+
   std::array<std::string_view, RecordCount> records;
-  for (int i = 0; i < RecordCount; ++i) records[i] = std::string_view(bytes[i].data(), RecordSize);
-  WriteFileAtomically(fs, name, records);
+  for (int i = 0; i < RecordCount; ++i)
+    records[i] = std::string_view(file.data() + i * RecordSize, RecordSize);
+  std::string why;
+  if (!WriteFileAtomically(fs, name, records, &why)) return Failure(why);
+  c.seen = LookAt(fs, name, scratch).seen;
+  return {};
 }
 
 }  // namespace qirn

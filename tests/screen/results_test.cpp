@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "decimal/real_format.h"
@@ -234,6 +235,58 @@ TEST(DecimalArithmetic, KeysRunTheOperations) {
   q.Run("4\r3\rSQ");
   EXPECT_EQ(q.st().RealStack[0], 9);
   EXPECT_EQ(q.st().RealStack[1], 4);
+}
+
+}  // namespace
+}  // namespace qirn::test
+
+namespace qirn::test {
+namespace {
+
+// Whatever a command computed, no infinity, NaN or marked sexagesimal value
+// reaches a stack: each of the six routines shows the overflow message and
+// leaves the state (values and texts) as it was.
+TEST(Results, EveryRoutineRefusesANonFiniteOrMarkedValue) {
+  Sxg marked{};
+  marked.Digits[-4] = SxgOverflowMark;
+  Sxg below{};
+  below.Digits[3] = -60;
+  using Apply = void (*)(Calc&, long double, const Sxg&);
+  struct Case {
+    const char* what;
+    bool decimal;
+    Apply apply;
+  } cases[] = {
+      {"PushRealStack", true, [](Calc& c, long double v, const Sxg&) { PushRealStack(c, v); }},
+      {"RealUnary", true, [](Calc& c, long double v, const Sxg&) { RealUnary(c, v); }},
+      {"RealBinary", true, [](Calc& c, long double v, const Sxg&) { RealBinary(c, v); }},
+      {"PushSxgStack", false, [](Calc& c, long double, const Sxg& v) { PushSxgStack(c, v); }},
+      {"SxgUnary", false, [](Calc& c, long double, const Sxg& v) { SxgUnary(c, v); }},
+      {"SxgBinary", false, [](Calc& c, long double, const Sxg& v) { SxgBinary(c, v); }},
+  };
+  const long double reals[] = {std::nanl(""), HUGE_VALL, -HUGE_VALL};
+  const Sxg sxgs[] = {marked, below, marked};
+  for (const Case& k : cases) {
+    for (int v = 0; v < 3; ++v) {
+      Stack s(1, 2, 3, 4);
+      s.r.st().NumberMode = k.decimal ? 'D' : 'G';
+      for (int i = 0; i < 4; ++i) s.r.st().SxgStack[i].Digits[0] = static_cast<int16_t>(i + 1);
+      InitializeScreen(s.r.c);
+      const State before = s.r.st();
+      SpyKeys spy(s.r.scr());
+      spy.keys.Type(" ");  // the key that closes the message
+      s.r.con.keys = &spy;
+      k.apply(s.r.c, reals[v], sxgs[v]);
+      ASSERT_EQ(spy.seen.size(), 1u) << k.what << " " << v << ": the message waits for a key";
+      EXPECT_EQ(RowChars(spy.seen[0], 6, 4, 58), std::string(OverflowMessage(!k.decimal)) + " ") << k.what;
+      const State& after = s.r.st();
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(std::memcmp(&after.RealStack[i], &before.RealStack[i], 10), 0) << k.what << " level " << i;
+        EXPECT_TRUE(after.SxgStack[i] == before.SxgStack[i]) << k.what << " level " << i;
+        EXPECT_EQ(after.StackText[i].view(), before.StackText[i].view()) << k.what << " level " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

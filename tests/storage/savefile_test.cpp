@@ -267,7 +267,7 @@ TEST(SaveFile, RealValueBytesAreTheExtendedFormat) {
   std::mt19937_64 g(7);
   DiskRig a;
   for (int i = 0; i < 4; ++i) a.st().RealStack[i] = RandomReal(g);
-  long double fixed[] = {0.0L, 1.0L, -2.5L, LDBL_TRUE_MIN, LDBL_MIN, LDBL_MAX, HUGE_VALL, -HUGE_VALL, 0.1L, 1e-4940L};
+  long double fixed[] = {0.0L, 1.0L, -2.5L, LDBL_TRUE_MIN, LDBL_MIN, LDBL_MAX, -LDBL_MAX, -0.0L, 0.1L, 1e-4940L};
   for (int k = 0; k < 10; ++k) a.st().RealMem[k] = fixed[k];
   WriteSave(a.c);
   const std::string& f = a.files.files["save.qn"];
@@ -528,7 +528,8 @@ TEST(SaveFile, FileThatFailedToLoadIsKeptAsSaveBad) {
 TEST(SaveFile, ValidFileIsReplacedWithoutSaveBad) {
   DiskRig r;
   r.files.files["SAVE.QN"] = GoldenFile(15);
-  WriteSave(r.c);
+  ASSERT_TRUE(ReadSave(r.c));
+  EXPECT_TRUE(WriteSave(r.c).ok());
   EXPECT_EQ(r.files.files.size(), 1u);
   EXPECT_EQ(r.files.files["SAVE.QN"].size(), 14 * kRec);
 }
