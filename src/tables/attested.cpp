@@ -98,7 +98,8 @@ std::vector<std::string> Fields(std::string_view line) {
 // A line without blanks: the argument and the value are separated by one of
 // its commas, which may also separate places. The split is taken when only
 // one comma leaves two numbers, or only one leaves two numbers of the same
-// number system. Returns 0, 1 or 2 (ambiguous) splits found.
+// number system, or when the first comma leaves a plain argument and a value
+// with places ("2,2;5,40"). Returns 0, 1 or 2 (ambiguous) splits found.
 int SplitAtComma(std::string_view line, EntryCheck& check, std::string& arg, std::string& value) {
   std::vector<std::pair<std::string, std::string>> all, alike;
   for (size_t i = line.find(','); i != std::string_view::npos; i = line.find(',', i + 1)) {
@@ -108,7 +109,10 @@ int SplitAtComma(std::string_view line, EntryCheck& check, std::string& arg, std
     if (IsDecimalText(a) == IsDecimalText(v) && (a.find(';') != std::string::npos) == (v.find(';') != std::string::npos))
       alike.emplace_back(a, v);
   }
-  const auto* pick = all.size() == 1 ? &all : alike.size() == 1 ? &alike : nullptr;
+  // Else the first comma, when it leaves a number with places on its right.
+  const bool first_clear = !all.empty() && all.front().first.find(',') == std::string::npos &&
+                           all.front().second.find_first_of(";.") != std::string::npos;
+  const auto* pick = all.size() == 1 ? &all : alike.size() == 1 ? &alike : first_clear ? &all : nullptr;
   if (pick == nullptr) return all.empty() ? 0 : 2;
   arg = pick->front().first;
   value = pick->front().second;
