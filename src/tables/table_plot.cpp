@@ -12,10 +12,11 @@
 namespace qirn {
 namespace {
 
-constexpr double kWidth = 820, kHeight = 600;
+constexpr double kWidth = 820, kHeight = 630;
 constexpr double kLeft = 110, kRight = 30, kTop = 50;
 constexpr double kUpperHeight = 300, kGap = 60, kLowerHeight = 150;
 constexpr int kMaxTicks = 8;
+constexpr double kResidualClip = 5;  // larger residuals stand at the edge, labelled with their value
 
 std::string Num(double v) {
   char buf[32];
@@ -79,7 +80,7 @@ std::string Label(double v, const Ticks& t, char mode) {
   bool zero = true;
   for (int i = -4; i <= 15; ++i) zero = zero && x.Digits[i] == 0;
   x.Neg = v < 0 && !zero;
-  return ShownSxg(x, mode, t.places, false);
+  return ShownSxg(x, mode, -1, false);
 }
 
 struct Frame {
@@ -191,16 +192,13 @@ std::string PlotTable(const TableData& d, const std::string& title) {
   // Below: the residuals, or the second differences.
   const double y0 = kTop + 20 + kUpperHeight + kGap;
   if (d.compared) {
-    double rlow = 0, rhigh = 0;
+    double rlow = -1, rhigh = 1;
     for (const TableRow& r : d.rows)
       if (r.residual) {
-        rlow = std::min(rlow, static_cast<double>(*r.residual));
-        rhigh = std::max(rhigh, static_cast<double>(*r.residual));
+        const double v = std::clamp(static_cast<double>(*r.residual), -kResidualClip, kResidualClip);
+        rlow = std::min(rlow, v);
+        rhigh = std::max(rhigh, v);
       }
-    if (rhigh - rlow < 2) {
-      rlow = std::min(rlow, -1.0);
-      rhigh = std::max(rhigh, 1.0);
-    }
     const Frame lower = MakeFrame(y0, kLowerHeight, xlow, xhigh, rlow, rhigh);
     s += Axes(lower, d.argument_mode, d.mode, true, "residuals (attested minus entry, units of the last place)", true);
     s += "<line x1=\"" + Num(lower.x0) + "\" y1=\"" + Num(lower.Y(0)) + "\" x2=\"" + Num(lower.x0 + lower.w) +
@@ -208,10 +206,14 @@ std::string PlotTable(const TableData& d, const std::string& title) {
     for (const TableRow& r : d.rows) {
       if (!r.residual) continue;
       const double v = static_cast<double>(*r.residual);
+      const double shown = std::clamp(v, -kResidualClip, kResidualClip);
       const bool off = *r.residual != 0;
       s += "<line x1=\"" + Num(lower.X(r.x)) + "\" y1=\"" + Num(lower.Y(0)) + "\" x2=\"" + Num(lower.X(r.x)) +
-           "\" y2=\"" + Num(lower.Y(v)) + "\" stroke=\"" + (off ? "#c00" : "#888") + "\"/>\n";
-      s += Dot(lower, r.x, v, off ? 3.5 : 2, off ? "#c00" : "#1f4e9c");
+           "\" y2=\"" + Num(lower.Y(shown)) + "\" stroke=\"" + (off ? "#c00" : "#888") + "\"/>\n";
+      s += Dot(lower, r.x, shown, off ? 3.5 : 2, off ? "#c00" : "#1f4e9c");
+      if (shown != v)  // beyond the scale: the value written beside the point
+        s += "<text x=\"" + Num(lower.X(r.x) + 6) + "\" y=\"" + Num(lower.Y(shown) + (v < 0 ? -4 : 12)) +
+             "\" fill=\"#c00\">" + std::to_string(*r.residual) + "</text>\n";
     }
     s += "</g>\n";
   } else {
@@ -230,8 +232,8 @@ std::string PlotTable(const TableData& d, const std::string& title) {
       for (const auto& [x, y] : d2) s += Dot(lower, x, y, 2, "#2e7d32");
     s += "</g>\n";
   }
-  s += "<text x=\"" + Num(kLeft + (kWidth - kLeft - kRight) / 2) + "\" y=\"" + Num(kHeight - 12) +
-       "\" text-anchor=\"middle\">argument</text>\n";
+  s += "<text x=\"" + Num(kLeft + (kWidth - kLeft - kRight) / 2) + "\" y=\"" + Num(kHeight - 8) +
+       "\" text-anchor=\"middle\" font-weight=\"bold\">argument</text>\n";
   return s + "</svg>\n";
 }
 
