@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -242,9 +243,9 @@ std::vector<GridInterval> AgreementIntervals(const SearchSpace& space, const Row
 std::vector<GridBox> AgreementRegions(const SearchSpace& space, const RowEvaluator& eval, int& best) {
   const int dims = Dims(space);
   const int64_t cells = CoarseCells(dims);
-  // Boxes to look into, each with its best points; a box is replaced by
-  // boxes of one coarse spacing around its best points until the spacing is
-  // one grid step.
+  // Boxes looked into with a grid of `cells` cells each; the centre of every
+  // box of best points of a level becomes a look of one spacing around it
+  // at the next (three at most), until the spacing is one grid step.
   struct Look {
     GridPoint lo, hi;
   };
@@ -252,51 +253,92 @@ std::vector<GridBox> AgreementRegions(const SearchSpace& space, const RowEvaluat
   std::vector<GridBox> regions;
   best = -1;
   for (int level = 0; !looks.empty() && level < 64; ++level) {
-    std::vector<std::pair<int, GridPoint>> scored;
+    std::vector<std::vector<std::vector<int64_t>>> axes(looks.size());
+    std::vector<std::vector<int>> counts(looks.size());
     bool finest = true;
-    std::vector<Look> next;
-    for (const Look& look : looks) {
-      for (int d = 0; d < dims; ++d) finest = finest && look.hi[d] - look.lo[d] <= cells;
-      for (const GridPoint& p : BoxGrid(look.lo, look.hi, cells)) scored.push_back({AgreementAt(space, eval, p), p});
-    }
     int top = 0;
-    for (const auto& s : scored) top = std::max(top, s.first);
-    if (top < best) break;  // the finer look lost what a coarser one had: keep the coarser regions
+    for (size_t l = 0; l < looks.size(); ++l) {
+      for (int d = 0; d < dims; ++d) {
+        axes[l].push_back(Spread(looks[l].lo[d], looks[l].hi[d], cells));
+        finest = finest && looks[l].hi[d] - looks[l].lo[d] <= cells;
+      }
+      for (const GridPoint& p : BoxGrid(looks[l].lo, looks[l].hi, cells)) {
+        counts[l].push_back(AgreementAt(space, eval, p));
+        top = std::max(top, counts[l].back());
+      }
+    }
+    if (top < best) break;  // the finer looks lost what a coarser one had: keep the coarser regions
     best = top;
     regions.clear();
-    for (const Look& look : looks) {
-      GridPoint lo(dims, std::numeric_limits<int64_t>::max()), hi(dims, std::numeric_limits<int64_t>::min());
-      GridPoint step(dims);
-      for (int d = 0; d < dims; ++d) step[d] = std::max<int64_t>(1, (look.hi[d] - look.lo[d] + cells - 1) / cells);
-      bool any = false;
-      for (const auto& [n, p] : scored) {
-        bool inside = n == top;
-        for (int d = 0; d < dims && inside; ++d) inside = p[d] >= look.lo[d] && p[d] <= look.hi[d];
-        if (!inside) continue;
-        any = true;
-        for (int d = 0; d < dims; ++d) {
-          lo[d] = std::min(lo[d], p[d]);
-          hi[d] = std::max(hi[d], p[d]);
-        }
+    std::vector<Look> next;
+    for (size_t l = 0; l < looks.size(); ++l) {
+      // The lattice of this look, the last parameter varying fastest (the
+      // order of BoxGrid); boxes grow from each best point not yet covered,
+      // along the last parameter first, then along the others.
+      std::vector<size_t> size(dims), stride(dims);
+      for (int d = dims - 1; d >= 0; --d) {
+        size[d] = axes[l][d].size();
+        stride[d] = d == dims - 1 ? 1 : stride[d + 1] * size[d + 1];
       }
-      if (!any) continue;
-      GridBox box{lo, hi, top};
-      for (int d = 0; d < dims; ++d) box.high[d] += 1;
-      if (std::find_if(regions.begin(), regions.end(), [&](const GridBox& b) { return b.low == box.low && b.high == box.high; }) ==
-          regions.end())
+      std::vector<bool> covered(counts[l].size(), false);
+      auto good = [&](size_t i) { return counts[l][i] == top && !covered[i]; };
+      for (size_t i = 0; i < counts[l].size(); ++i) {
+        if (!good(i)) continue;
+        std::vector<size_t> from(dims), to(dims);
+        for (int d = 0; d < dims; ++d) from[d] = to[d] = i / stride[d] % size[d];
+        for (int d = dims - 1; d >= 0; --d) {
+          for (;;) {
+            if (to[d] + 1 >= size[d]) break;
+            // The slab one further along d must be all good.
+            bool all = true;
+            std::vector<size_t> idx = from;
+            idx[d] = to[d] + 1;
+            std::function<void(int)> walk = [&](int e) {
+              if (!all) return;
+              if (e == dims) {
+                size_t flat = 0;
+                for (int q = 0; q < dims; ++q) flat += idx[q] * stride[q];
+                all = good(flat);
+                return;
+              }
+              if (e == d) return walk(e + 1);
+              for (idx[e] = from[e]; idx[e] <= to[e] && all; ++idx[e]) walk(e + 1);
+            };
+            walk(0);
+            if (!all) break;
+            ++to[d];
+          }
+        }
+        GridBox box;
+        box.agree = top;
+        std::vector<size_t> idx(dims);
+        std::function<void(int)> cover = [&](int e) {
+          if (e == dims) {
+            size_t flat = 0;
+            for (int q = 0; q < dims; ++q) flat += idx[q] * stride[q];
+            covered[flat] = true;
+            return;
+          }
+          for (idx[e] = from[e]; idx[e] <= to[e]; ++idx[e]) cover(e + 1);
+        };
+        cover(0);
+        for (int d = 0; d < dims; ++d) {
+          box.low.push_back(axes[l][d][from[d]]);
+          box.high.push_back(axes[l][d][to[d]] + 1);
+        }
         regions.push_back(box);
-      if (!finest) {
+        if (finest || next.size() >= 3) continue;
         Look around;
         for (int d = 0; d < dims; ++d) {
-          around.lo.push_back(std::max(space.low[d], lo[d] - step[d]));
-          around.hi.push_back(std::min(space.high[d], hi[d] + step[d]));
+          const int64_t step = std::max<int64_t>(1, (looks[l].hi[d] - looks[l].lo[d] + cells - 1) / cells);
+          const int64_t centre = axes[l][d][(from[d] + to[d]) / 2];
+          around.lo.push_back(std::max(space.low[d], centre - step));
+          around.hi.push_back(std::min(space.high[d], centre + step));
         }
         next.push_back(around);
       }
     }
     if (finest) break;
-    // At most three boxes on, the widest apart first.
-    if (next.size() > 3) next.resize(3);
     looks = std::move(next);
   }
   return regions;
