@@ -78,9 +78,11 @@ TableOutput RunTable(const TableRequest& req) {
     bool decimal = false;
     for (const std::string& t : typed) {
       std::string key;
-      if (!ValueKey(*machine, t, key)) return Failed(2, "the argument " + t + " cannot be typed", err);
-      decimal = key[0] == 'D';
-      index.emplace(key, arguments.size());
+      if (req.compare) {  // keys only to find the attested arguments
+        if (!ValueKey(*machine, t, key)) return Failed(2, "the argument " + t + " cannot be typed", err);
+        decimal = key[0] == 'D';
+        index.emplace(key, arguments.size());
+      }
       arguments.push_back({t, nullptr});
     }
     for (const AttestedEntry& e : attested.entries) {

@@ -115,9 +115,12 @@ __int128 SxgUnits(Sxg v, char mode, int places) {
   return v.Neg ? -u : u;
 }
 
+constexpr double kPowers[] = {1, 60, 3600, 216000, 12960000};
+
 double SxgDouble(const Sxg& v) {
   double d = 0;
-  for (int i = -4; i <= 15; ++i) d += v.Digits[i] * std::pow(60.0, -i);
+  for (int i = 15; i >= 1; --i) d = (d + v.Digits[i]) / 60.0;
+  for (int i = -4; i <= 0; ++i) d += v.Digits[i] * kPowers[-i];
   return v.Neg ? -d : d;
 }
 
@@ -254,8 +257,8 @@ RowsOutcome ComputeRows(const TableRequest& req, const Program& program, const s
                               AttestedWhere(*attested, *a.attested) + ": ";
     m->Reset();
     if (!m->Enter(TypedInSystem(a.attested->value, w.decimal), error) || IsDecimalMode(m->state()) != w.decimal) {
-      o.warnings.push_back(where + "the value " + a.attested->value + " is " + (w.decimal ? "not " : "") +
-                           "decimal and the entries are " + (w.decimal ? "" : "not ") + "decimal; not compared");
+      o.warnings.push_back(where + "the value " + a.attested->value + " is " + (w.decimal ? "sexagesimal" : "decimal") +
+                           " and the entries " + (w.decimal ? "decimal" : "sexagesimal") + "; not compared");
       continue;
     }
     w.attested = XNumber(m->state());
