@@ -17,13 +17,8 @@
 #include "tables/stepping.h"
 
 namespace qirn {
-namespace {
 
 constexpr int kShownPlaces = 12;  // the places the X row shows
-
-// --- texts ------------------------------------------------------------------
-
-}  // namespace
 
 // The Chinese mode keeps its own form of places.
 std::string ShownSxg(const Sxg& v, char mode, int places, bool full) {
@@ -49,6 +44,8 @@ std::string ShownSxg(const Sxg& v, char mode, int places, bool full) {
 }
 
 namespace {
+
+// --- texts ------------------------------------------------------------------
 
 // The X row's decimal text with exactly `places` decimals (all of them when
 // places < 0). The value has been rounded to `places` by the calculator; the

@@ -52,8 +52,9 @@ struct RowsOutcome {
 std::string ShownSxg(const Sxg& v, char mode, int places, bool full);
 
 // Runs `program` for every argument with the request's settings and fills
-// `data`. The attested entries of a table read from a file are named in
-// warnings by `where` ("chord.txt: line 4").
+// `data`. `attested` is the file the arguments' attested entries come from
+// (null without --compare); an entry that cannot be compared is skipped with
+// a warning naming its line ("chord.txt: line 4: ...").
 RowsOutcome ComputeRows(const TableRequest& request, const Program& program,
                         const std::vector<TableArgument>& arguments, const AttestedTable* attested,
                         TableData& data);
