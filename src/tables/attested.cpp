@@ -322,7 +322,11 @@ bool ReadJson(std::string_view text, AttestedTable& out, std::string& error) {
     error = "no table in the JSON file (no value_original)";
     return false;
   }
-  const json& values = table->contains("value_original") ? (*table)["value_original"] : (*table)["source_value_original"];
+  json values = table->contains("value_original") ? (*table)["value_original"] : (*table)["source_value_original"];
+  if (values.is_string()) {  // some exports hold the values as a JSON text
+    const std::string inner = values.get<std::string>();
+    values = json::parse(inner, nullptr, false);
+  }
   if (!values.is_object() || !values.contains("args") || !values["args"].is_object() ||
       !values["args"].contains("argument1") || !values.contains("entry")) {
     error = "the table has no args.argument1 and entry";

@@ -118,6 +118,12 @@ TEST(AttestedJson, SourceValuesAndTheExampleFile) {
   std::string error;
   ASSERT_TRUE(ReadAttested(text, t, error)) << error;
   ExpectEntries(t, {{1, "2", "2;5,40", 2}});
+  // The values may also come as a JSON text inside the table.
+  const std::string quoted =
+      R"({"entry_significant_fractional_place": "2", "value_original": "{\"args\": {\"argument1\": )"
+      R"([{\"value\": [\"3\"]}]}, \"entry\": [{\"value\": [\"03\", \"08\", \"28\"]}]}"})";
+  ASSERT_TRUE(ReadAttested(quoted, t, error)) << error << quoted;
+  ExpectEntries(t, {{1, "3", "3;8,28", 2}});
 }
 
 TEST(AttestedJson, RefusedTables) {
