@@ -125,6 +125,8 @@ std::string FullSxgText(const Sxg& A, char mode) {
   // ";" of a value without places).
   t = Trimmed(SxgToStr(whole, mode));
   while (last > 0 && A.Digits[last] == 0) --last;
+  // A zero integer part is shown without its sign; the places carry it.
+  if (A.Neg && last > 0 && t.front() != '-') t.insert(0, "-");
   for (int i = 1; i <= last; ++i) {
     t.push_back(i == 1 ? ';' : ',');
     Place(t, A.Digits[i]);

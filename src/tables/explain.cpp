@@ -1,0 +1,189 @@
+// Explanations of disagreeing entries. Every value is brought to a whole
+// number of units of the last place compared (a 128-bit integer holds twenty
+// sexagesimal places, or 37 decimal digits), and each kind of error is a
+// test on those numbers or on their places.
+#include "tables/explain.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+
+#include "decimal/real_format.h"
+#include "sexagesimal/sxg_arith.h"
+
+namespace qirn {
+namespace {
+
+using Units = __int128;
+
+enum class Cut { Round, Trunc, Nearest };
+
+constexpr int kFirstSxgPlace = -4;
+constexpr int kDecimalDigits = 37;  // 10^37 < 2^127
+
+// The value in whole units of place `places`, cut as asked (Nearest for an
+// attested value, whose decimal text may not be exact in binary). False when
+// it does not fit (a decimal value of 10^37 units or more, an overflow mark).
+bool ToUnits(const TableNumber& v, int places, Cut cut, Units& out) {
+  if (v.decimal) {
+    if (!std::isfinite(v.real)) return false;
+    // Scaled one step of 10 at a time, as the rounding command scales.
+    long double a = std::fabs(v.real);
+    for (int i = 0; i < places; ++i) a *= 10.0L;
+    if (a >= 1e37L) return false;
+    const long double frac = a - std::trunc(a);
+    if (cut == Cut::Nearest)
+      a = std::nearbyint(a);
+    else if (cut == Cut::Round && frac >= 0.5L)
+      a = std::trunc(a) + 1;
+    else
+      a = std::trunc(a);
+    out = static_cast<Units>(a);
+    if (v.real < 0) out = -out;
+    return true;
+  }
+  Sxg c = v.sxg;
+  if (cut == Cut::Round) SxgRound(c, static_cast<int16_t>(places), c);
+  if (c.Digits[kFirstSxgPlace] >= 60 || c.Digits[kFirstSxgPlace] < 0) return false;
+  Units u = 0;
+  for (int i = kFirstSxgPlace; i <= places; ++i) u = u * 60 + c.Digits[i];
+  out = c.Neg ? -u : u;
+  return true;
+}
+
+// The places of |u|, lowest (place `places`) first.
+std::vector<int> PlacesOf(Units u, int base, int places) {
+  if (u < 0) u = -u;
+  const int count = base == 60 ? places - kFirstSxgPlace + 1 : kDecimalDigits;
+  std::vector<int> d;
+  d.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    d.push_back(static_cast<int>(u % base));
+    u /= base;
+  }
+  return d;
+}
+
+Units Abs(Units u) { return u < 0 ? -u : u; }
+
+}  // namespace
+
+TableNumber SxgNumber(const Sxg& v) {
+  TableNumber n;
+  n.sxg = v;
+  return n;
+}
+
+TableNumber RealNumber(long double v) {
+  TableNumber n;
+  n.decimal = true;
+  n.real = v;
+  return n;
+}
+
+TableNumber CutEntry(const TableNumber& value, int places, bool trunc) {
+  TableNumber r = value;
+  if (value.decimal) {
+    if (!trunc) {
+      r.real = RoundReal(value.real, static_cast<int16_t>(places));
+      return r;
+    }
+    // As the truncation command: the magnitude cut at the place and scaled back.
+    long double a = std::fabs(value.real);
+    for (int i = 0; i < places; ++i) a *= 10.0L;
+    a = std::trunc(a);
+    for (int i = 0; i < places; ++i) a /= 10.0L;
+    r.real = value.real < 0 && a != 0 ? -a : a;
+    return r;
+  }
+  if (trunc)
+    SxgTrunc(value.sxg, static_cast<int16_t>(places), r.sxg);
+  else
+    SxgRound(value.sxg, static_cast<int16_t>(places), r.sxg);
+  return r;
+}
+
+bool SameEntry(const TableNumber& a, const TableNumber& b, int places) {
+  assert(a.decimal == b.decimal);
+  Units ua = 0, ub = 0;
+  if (!ToUnits(a, places, Cut::Nearest, ua) || !ToUnits(b, places, Cut::Nearest, ub)) return false;
+  return ua == ub;
+}
+
+double UnitsDifference(const TableNumber& a, const TableNumber& b, int places) {
+  assert(a.decimal == b.decimal);
+  if (a.decimal) {
+    long double d = a.real - b.real;
+    for (int i = 0; i < places; ++i) d *= 10.0L;
+    return static_cast<double>(d);
+  }
+  Sxg d{};
+  SxgSubtraction(a.sxg, b.sxg, d);
+  if (d.Digits[kFirstSxgPlace] == SxgOverflowMark) return HUGE_VAL;
+  long double u = 0;
+  for (int i = kFirstSxgPlace; i <= 15; ++i) u = u * 60 + d.Digits[i];
+  for (int i = 15; i > places; --i) u /= 60;
+  return static_cast<double>(d.Neg ? -u : u);
+}
+
+std::vector<Explanation> Explain(const Disagreement& d) {
+  assert(d.computed.decimal == d.attested.decimal);
+  const int base = d.computed.decimal ? 10 : 60;
+  const int places = d.places;
+  const Cut table_cut = d.trunc ? Cut::Trunc : Cut::Round;
+  Units entry = 0, other = 0, attested = 0;
+  if (!ToUnits(d.attested, places, d.attested.decimal ? Cut::Nearest : Cut::Trunc, attested) ||
+      !ToUnits(d.computed, places, table_cut, entry) ||
+      !ToUnits(d.computed, places, d.trunc ? Cut::Round : Cut::Trunc, other))
+    return {{Why::Unexplained, "unexplained"}};
+  if (attested == entry) return {};
+
+  std::vector<Explanation> out;
+  const Units diff = attested - entry;
+  if (Abs(diff) == 1) out.push_back({Why::OffByOne, "off by one in the last place"});
+  if (attested == other && other != entry) {
+    if (d.trunc)
+      out.push_back({Why::Rounded, "rounded instead of truncated"});
+    else
+      out.push_back({Why::Truncated, "truncated instead of rounded"});
+  }
+
+  // Place by place, when the signs agree (or one of them is zero).
+  if ((attested < 0) == (entry < 0) || attested == 0 || entry == 0) {
+    const std::vector<int> a = PlacesOf(attested, base, places);
+    const std::vector<int> e = PlacesOf(entry, base, places);
+    std::vector<int> differ;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != e[i]) differ.push_back(static_cast<int>(i));
+    auto place = [&](int i) { return std::to_string(places - i); };
+    // One unit in the last place is already said above.
+    if (differ.size() == 1 && Abs(diff) != 1) {
+      const int i = differ[0];
+      out.push_back({Why::Miscopied, "place " + place(i) + ": " + std::to_string(a[i]) + " for " +
+                                         std::to_string(e[i])});
+    }
+    if (differ.size() == 2 && differ[1] == differ[0] + 1 && a[differ[0]] == e[differ[1]] &&
+        a[differ[1]] == e[differ[0]])
+      out.push_back({Why::Exchanged, "places " + place(differ[1]) + " and " + place(differ[0]) + " exchanged"});
+  }
+
+  Units row = 0;
+  if (d.previous && d.previous->decimal == d.computed.decimal && ToUnits(*d.previous, places, table_cut, row) &&
+      row == attested)
+    out.push_back({Why::PreviousRow, "the value of the previous row"});
+  if (d.next && d.next->decimal == d.computed.decimal && ToUnits(*d.next, places, table_cut, row) &&
+      row == attested)
+    out.push_back({Why::NextRow, "the value of the next row"});
+  if (entry != 0 && attested == -entry) out.push_back({Why::SignReversed, "sign reversed"});
+
+  if (out.empty()) out.push_back({Why::Unexplained, "unexplained"});
+  return out;
+}
+
+std::string ExplainNote(const Disagreement& d) {
+  std::string note;
+  for (const Explanation& e : Explain(d)) note += (note.empty() ? "" : "; ") + e.text;
+  return note;
+}
+
+}  // namespace qirn
