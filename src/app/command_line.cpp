@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,7 +17,9 @@
 
 #include "app/program.h"
 #include "console/files.h"
+#include "console/trail_file.h"
 #include "program/runner.h"
+#include "program/trail.h"
 #include "storage/storage.h"
 #include "tables/fit.h"
 #include "tables/table.h"
@@ -25,7 +28,7 @@ namespace qirn {
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: qirn [/n]                      the full-screen calculator\n"
+    "Usage: qirn [/n] [--trail FILE]       the full-screen calculator\n"
     "       qirn -e PROGRAM [options]      run a program and print its results\n"
     "       qirn -f FILE [options]         run the program in FILE (- reads standard input)\n"
     "       qirn table PROGRAM [options]   a whole table, compared with attested values\n"
@@ -37,6 +40,8 @@ constexpr char kHelp[] =
     "\n"
     "Full-screen calculator:\n"
     "  /n                 neither read nor write the state file, and turn printing off\n"
+    "  --trail FILE       append the session to FILE as a program: the state it started\n"
+    "                     from, then each command with the new X; qirn -f FILE redoes it\n"
     "\n"
     "Programs:\n"
     "  -e PROGRAM         the program text; repeat it for more lines\n"
@@ -83,7 +88,9 @@ constexpr char kHelp[] =
     "\n"
     "Keys: ENTER starts, Q quits. Digits enter a number (1;30 is one and a half,\n"
     "1,30 is ninety); + - * / work on X and Y; F1 to F5 change the menu that\n"
-    "lists the commands; F10 switches the display. See qirn(1).\n";
+    "lists the commands; F10 switches the display. Alt+U undoes the last command\n"
+    "that changed values or settings (up to 200 of them), Alt+R redoes it.\n"
+    "See qirn(1).\n";
 
 // A file system that reads the current directory and refuses every write, so
 // that --state can never change SAVE.QN.
@@ -272,8 +279,40 @@ bool WriteFile(const std::string& name, const std::string& text, std::string& er
 
 }  // namespace
 
-int CommandLineMain(int argc, char** argv, bool& full_screen) {
+bool OpenTrail(TrailFile& file, Session& session, std::string& error) {
+  std::string existing;
+  if (!file.Open(session.trail_name, existing, error)) return false;
+  // A trail appended to an earlier one goes on from the angle unit where a
+  // run of the earlier one leaves it.
+  session.trail_angle_unit = AngleUnitAfter(existing);
+  session.trail = &file;
+  char date[64];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+  session.date = date;
+  return true;
+}
+
+int CommandLineMain(int argc, char** argv, bool& full_screen, Session& session) {
   full_screen = false;
+  if (argc >= 2 && std::string_view(argv[1]) == "/n") {
+    // "/n" first keeps its one meaning, and the arguments after it are
+    // ignored as they always were, except a trail: asked for, it is kept.
+    for (int i = 2; i < argc; ++i) {
+      const std::string_view a = argv[i];
+      if (a == "--trail") {
+        if (i + 1 >= argc) return Usage("--trail needs a FILE");
+        session.trail_name = argv[++i];
+      } else if (a.substr(0, 8) == "--trail=") {
+        session.trail_name = std::string(a.substr(8));
+        if (session.trail_name.empty()) return Usage("--trail needs a FILE");
+      }
+    }
+    full_screen = true;
+    return 0;
+  }
   CLI::App app{"qirn"};
   app.set_help_flag();  // our own help text
   bool help = false, version = false;
@@ -285,6 +324,8 @@ int CommandLineMain(int argc, char** argv, bool& full_screen) {
   std::string file;
   app.add_option("-e", exprs)->allow_extra_args(false);
   app.add_option("-f", file);
+  std::string trail;
+  auto* trail_option = app.add_option("--trail", trail);
 
   CLI::App* table = app.add_subcommand("table");
   Shared tshared;
@@ -329,6 +370,10 @@ int CommandLineMain(int argc, char** argv, bool& full_screen) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
+  if (*trail_option && (*table || *fit || !exprs.empty() || !file.empty()))
+    return Usage("--trail goes with the full-screen calculator, not with a program, table or fit");
+  if (*trail_option && trail.empty()) return Usage("--trail needs a FILE");
+
   State loaded;
   bool have_state = false;
   std::string error;
@@ -366,6 +411,7 @@ int CommandLineMain(int argc, char** argv, bool& full_screen) {
   if (shared.state || !shared.mode.empty() || shared.radius != -1 || shared.radians || shared.degrees ||
       !shared.set.empty() || shared.full || shared.work != -1 || shared.work_trunc)
     return Usage("these options go with a program: -e PROGRAM or -f FILE");
+  session.trail_name = trail;
   full_screen = true;
   return 0;
 }

@@ -7,16 +7,26 @@
 #include "app/program.h"
 #include "console/files.h"
 #include "console/printer_file.h"
+#include "console/trail_file.h"
 #include "terminal/cp437.h"
 #include "terminal/session.h"
 
 namespace qirn {
 
 int ProgramMain(int argc, char** argv) {
-  if (argc >= 2 && std::string_view(argv[1]) != "/n") {
+  Session session;
+  if (argc >= 2) {
     bool full_screen = false;
-    const int status = CommandLineMain(argc, argv, full_screen);
+    const int status = CommandLineMain(argc, argv, full_screen, session);
     if (!full_screen) return status;
+  }
+  TrailFile trail;
+  if (!session.trail_name.empty()) {
+    std::string error;
+    if (!OpenTrail(trail, session, error)) {
+      std::fprintf(stderr, "qirn: %s\n", error.c_str());
+      return 2;
+    }
   }
   Console con;
   Calc c(con);
@@ -34,7 +44,7 @@ int ProgramMain(int argc, char** argv) {
   FilePrinter printer("PRINTER.TXT", Cp437ToUnicode);  // reports, appended, in UTF-8
   con.files = &files;
   con.printer = &printer;
-  RunProgram(c);
+  RunProgram(c, session);
   term.Close();
   return 0;
 }
