@@ -5,8 +5,8 @@
 #include "program/runner.h"
 
 #include <cassert>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "calculator/command_table.h"
@@ -262,9 +262,12 @@ struct Machine::Impl {
       case Long::Bad: return false;
       case Long::Decimal: {
         // Converted as number entry converts, then pushed as it pushes.
-        long double R = 0;
-        const auto r = std::from_chars(text.data(), text.data() + text.size(), R);
-        if (r.ptr != text.data() + text.size() || !std::isfinite(R)) return false;
+        // strtold, not from_chars, which refuses the values that end among
+        // the denormals; the program runs in the C locale.
+        const std::string digits(text);
+        char* end = nullptr;
+        long double R = std::strtold(digits.c_str(), &end);
+        if (end != digits.c_str() + digits.size() || !std::isfinite(R)) return false;
         if (negative && R != 0) R = -R;
         if (!IsDecimalMode(c.st)) SwitchSystem(c, 'D');
         PushRealStack(c, R);
