@@ -81,11 +81,11 @@ void Initialize(Calc& c) {
   SetDefaults(c.st);
 }
 
-void RunProgram(Calc& c, const Session& session) {
+bool RunProgram(Calc& c, const Session& session) {
   try {
-    if (!Welcome_Screen(c)) return;
+    if (!Welcome_Screen(c)) return true;
   } catch (const InputClosed&) {
-    return;  // nothing read, nothing to write
+    return true;  // nothing read, nothing to write
   }
   Initialize(c);
   // Reserved here, once: the commands then run without allocating.
@@ -98,6 +98,7 @@ void RunProgram(Calc& c, const Session& session) {
   }
   Main_Program(c, trail ? &*trail : nullptr);
   c.undo = nullptr;
+  return !trail || trail->ok();
 }
 
 bool UseDiskFromArgs(int argc, const char* const* argv) {

@@ -38,8 +38,9 @@ void Main_Program(Calc& c, Trail* trail = nullptr);
 
 // The whole run on an already wired console: start-up screen, Initialize,
 // Main_Program with an undo history and the session's trail. A closed key
-// source ends the run as Q does.
-void RunProgram(Calc& c, const Session& session = {});
+// source ends the run as Q does. False when a line of the trail could not
+// be written.
+bool RunProgram(Calc& c, const Session& session = {});
 
 // The real program: arguments, terminal, files. Returns the exit status.
 int ProgramMain(int argc, char** argv);

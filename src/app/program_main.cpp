@@ -44,8 +44,12 @@ int ProgramMain(int argc, char** argv) {
   FilePrinter printer("PRINTER.TXT", Cp437ToUnicode);  // reports, appended, in UTF-8
   con.files = &files;
   con.printer = &printer;
-  RunProgram(c, session);
+  const bool trail_written = RunProgram(c, session);
   term.Close();
+  if (!trail_written) {
+    std::fprintf(stderr, "qirn: %s: the trail could not be written completely\n", session.trail_name.c_str());
+    return 1;
+  }
   return 0;
 }
 

@@ -184,6 +184,9 @@ int64_t Trail::Command(const Calc& c, const qirn::Command* cmd) {
   l.Add(kActive);
   if (cmd == nullptr) {
     if (c.typed.negative) l.Add('-');
+    // Backspace can take the first digit away and leave ".5", which a
+    // number token may not start with; the entry reads it as "0.5".
+    if (!c.typed.text.empty() && c.typed.text[0] == '.') l.Add('0');
     l.Add(c.typed.text.view());
   } else {
     l.Add(ProgramWord(*cmd));

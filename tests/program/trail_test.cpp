@@ -9,6 +9,7 @@
 #include "program/runner.h"
 #include "program/trail.h"
 #include "state/undo.h"
+#include "support/random_keys.h"
 #include "support/rig.h"
 #include "support/session_script.h"
 #include "support/state_diff.h"
@@ -142,6 +143,29 @@ TEST(Trail, ARandomSessionReplaysToItsFinalState) {
   }
 }
 
+// Keys at random, any byte among them, with Alt+U and Alt+R: the trail still
+// ends where the session ended. Q ends the loop; it is started again.
+TEST(Trail, RandomKeysReplayToTheirFinalState) {
+  for (uint64_t seed = 90; seed < 110; ++seed) {
+    std::mt19937_64 rng(seed);
+    std::vector<Key> keys;
+    for (int i = 0; i < 40000; ++i)
+      keys.push_back(rng() % 12 == 0 ? Key{0, rng() % 3 ? kAltU : kAltR} : RandomKey(rng));
+    AddText(keys, "\x1bN\x1b\x1b\x1b");  // out of any question still open
+    Rig r;
+    r.c.st = RandomState(seed);
+    UndoHistory history(50);
+    r.c.undo = &history;
+    MemoryTrail sink;
+    Trail trail(sink);
+    trail.Start(r.st(), "date", 0);
+    ScriptedKeys script(keys);
+    r.con.keys = &script;
+    while (script.Remaining() > 0) Main_Program(r.c, &trail);
+    ASSERT_EQ(ValuesDifference(RunText(sink.text), r.st()), "") << "seed " << seed;
+  }
+}
+
 // Two sessions appended to one file: the second goes on from the angle unit
 // where the first leaves a program.
 TEST(Trail, ASecondSessionInTheSameFileStartsFromTheFirstOnesEnd) {
@@ -181,6 +205,7 @@ TEST(Trail, LinesAreTheCommandsAsTypedWithXAndUndoneOnesCommentedOut) {
   r.keys.Type("F4\r");
   r.keys.Ext(kAltU);
   r.keys.Ext(kAltR);
+  r.keys.Type("5\b.25\r");           // the first digit erased: ".25"
   Main_Program(r.c, &trail);
   const std::string text = sink.text;
   const size_t session = text.find("# the session:\n");
@@ -198,7 +223,8 @@ TEST(Trail, LinesAreTheCommandsAsTypedWithXAndUndoneOnesCommentedOut) {
             "  ST 3 UNDESC 3           # X = 1,40;30\n"
             "# 0                       # X = 0\n"
             "# / refused: DIVISON by ZERO\n"
-            "  F 4                     # X = 0\n")
+            "  F 4                     # X = 0\n"
+            "  0.25                    # X = 0.25\n")
       << text;
 }
 
