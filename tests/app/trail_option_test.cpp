@@ -57,7 +57,9 @@ TEST(TrailOption, GoesWithTheFullScreenCalculatorOnly) {
     for (const std::string& a : k.args) what += a + " ";
     EXPECT_EQ(o.status, k.status) << what;
     EXPECT_EQ(o.full_screen, k.full_screen) << what;
-    if (k.full_screen) EXPECT_EQ(o.trail, k.trail) << what;
+    if (k.full_screen) {
+      EXPECT_EQ(o.trail, k.trail) << what;
+    }
   }
 }
 
