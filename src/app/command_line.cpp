@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,7 +19,9 @@
 #include "app/program.h"
 #include "calculator/command_table.h"
 #include "console/files.h"
+#include "console/trail_file.h"
 #include "program/runner.h"
+#include "program/trail.h"
 #include "storage/storage.h"
 #include "tables/fit.h"
 #include "tables/table.h"
@@ -27,7 +30,7 @@ namespace qirn {
 namespace {
 
 constexpr char kHelpHead[] =
-    "Usage: qirn [/n]                      the full-screen calculator\n"
+    "Usage: qirn [/n] [--trail FILE]       the full-screen calculator\n"
     "       qirn -e PROGRAM [options]      run a program and print its results\n"
     "       qirn -f FILE [options]         run the program in FILE (- for stdin)\n"
     "       qirn table PROGRAM [options]   a whole table, and how it compares\n"
@@ -39,6 +42,9 @@ constexpr char kHelpHead[] =
     "\n"
     "Full-screen calculator:\n"
     "  /n                 neither read nor write the state file; no printing\n"
+    "  --trail FILE       append the session to FILE as a program: the state it\n"
+    "                     started from, then each command with the new X;\n"
+    "                     qirn -f FILE redoes it\n"
     "\n"
     "Programs:\n"
     "  -e PROGRAM         the program text; repeat it for more lines\n"
@@ -57,6 +63,9 @@ constexpr char kHelpHead[] =
     "  comment. Numbers are typed as on the keyboard (1;30  1,40;30  12.375\n"
     "  365D14,41F15  2R5S17;30), a leading - makes them negative. = prints X,\n"
     "  $NAME pushes a parameter; without =, X is printed at the end.\n"
+    "  Unlike the keyboard, a program takes Greek numbers with up to 15 places and\n"
+    "  decimals with any number of digits (a trail writes every value so); in a\n"
+    "  DESC text, \\\" is a quote, \\\\ a backslash, \\xHH a code page 437 character.\n"
     "  Example: qirn -e '1;30 2 +' prints 3;30. The command words, in any case:\n";
 
 // After the command words.
@@ -85,7 +94,9 @@ constexpr char kHelpTail[] =
     "\n"
     "Keys: ENTER starts, Q quits. Digits enter a number (1;30 is one and a half,\n"
     "1,30 is ninety); + - * / work on X and Y; F1 to F5 change the menu that\n"
-    "lists the commands; F10 switches the display. See qirn(1).\n"
+    "lists the commands; F10 switches the display. Alt+U undoes the last command\n"
+    "that changed values or settings (up to 200 of them), Alt+R redoes it.\n"
+    "See qirn(1).\n"
     "\n"
     "Good to know:\n"
     "  - While a number is typed, the capitals C D F R S belong to it: C changes\n"
@@ -417,8 +428,40 @@ int FitMain(int argc, char** argv) {
 
 }  // namespace
 
-int CommandLineMain(int argc, char** argv, bool& full_screen) {
+bool OpenTrail(TrailFile& file, Session& session, std::string& error) {
+  std::string existing;
+  if (!file.Open(session.trail_name, existing, error)) return false;
+  // A trail appended to an earlier one goes on from the angle unit where a
+  // run of the earlier one leaves it.
+  session.trail_angle_unit = AngleUnitAfter(existing);
+  session.trail = &file;
+  char date[64];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+  session.date = date;
+  return true;
+}
+
+int CommandLineMain(int argc, char** argv, bool& full_screen, Session& session) {
   full_screen = false;
+  if (argc >= 2 && std::string_view(argv[1]) == "/n") {
+    // "/n" first keeps its one meaning, and the arguments after it are
+    // ignored as they always were, except a trail: asked for, it is kept.
+    for (int i = 2; i < argc; ++i) {
+      const std::string_view a = argv[i];
+      if (a == "--trail") {
+        if (i + 1 >= argc) return Usage("--trail needs a FILE");
+        session.trail_name = argv[++i];
+      } else if (a.substr(0, 8) == "--trail=") {
+        session.trail_name = std::string(a.substr(8));
+        if (session.trail_name.empty()) return Usage("--trail needs a FILE");
+      }
+    }
+    full_screen = true;
+    return 0;
+  }
   // A subcommand is the first argument; the rest are its own.
   if (argc >= 2 && std::string_view(argv[1]) == "table") return TableMain(argc - 1, argv + 1);
   if (argc >= 2 && std::string_view(argv[1]) == "fit") return FitMain(argc - 1, argv + 1);
@@ -433,6 +476,8 @@ int CommandLineMain(int argc, char** argv, bool& full_screen) {
   std::string file;
   app.add_option("-e", exprs)->allow_extra_args(false);
   app.add_option("-f", file);
+  std::string trail;
+  auto* trail_option = app.add_option("--trail", trail);
 
   try {
     app.parse(argc, argv);
@@ -445,12 +490,16 @@ int CommandLineMain(int argc, char** argv, bool& full_screen) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
+  if (*trail_option && (!exprs.empty() || !file.empty()))
+    return Usage("--trail goes with the full-screen calculator, not with a program");
+  if (*trail_option && trail.empty()) return Usage("--trail needs a FILE");
   if (!exprs.empty() && !file.empty()) return Usage("give the program with -e or with -f, not both");
   if (!exprs.empty() || !file.empty()) return RunPrograms(shared, exprs, file);
   // Options that only programs use, without a program.
   if (shared.state || !shared.mode.empty() || shared.radius != -1 || shared.radians || shared.degrees ||
       !shared.set.empty() || shared.full || shared.work != -1 || shared.work_trunc)
     return Usage("these options go with a program: -e PROGRAM or -f FILE");
+  session.trail_name = trail;
   full_screen = true;
   return 0;
 }

@@ -10,6 +10,21 @@ namespace qirn {
 
 inline constexpr std::string_view Version = "1.0.0";
 
+// Steps Alt+U can take back.
+inline constexpr int kUndoLevels = 200;
+
+class TrailSink;  // program/trail.h
+class Trail;
+
+// What the command line asks of a full-screen session besides the
+// calculator itself.
+struct Session {
+  std::string trail_name;          // --trail FILE; empty: none
+  TrailSink* trail = nullptr;      // the trail file, opened
+  int trail_angle_unit = 0;        // where a program run through the file so far leaves the angle unit
+  std::string date;                // when the session started, for the trail's header
+};
+
 // Use_Disk from the command line: false only when the first argument is
 // exactly "/n".
 bool UseDiskFromArgs(int argc, const char* const* argv);
@@ -21,8 +36,10 @@ void Write_Notices(Calc& c, const StateFileNotice& notice);
 bool Welcome_Screen(Calc& c, const StateFileNotice& notice = {});
 void Initialize(Calc& c);  // the state file when Use_Disk, else the defaults
 // The working screen and the command loop until Q. Returns why the state
-// could not be saved when the keys ran out (a forced end), else "".
-std::string Main_Program(Calc& c);
+// could not be saved when the keys ran out (a forced end), else "". With
+// c.undo set, the commands can be undone; with a trail, they are written to
+// it (it needs c.undo: the history tells what changed).
+std::string Main_Program(Calc& c, Trail* trail = nullptr);
 
 // Writing the state at the end (when Use_Disk). At Q: asks on the dialog
 // line when the save fails or would replace another program's file; false
@@ -32,17 +49,32 @@ std::string Main_Program(Calc& c);
 bool SaveAtQuit(Calc& c);
 std::string SaveAtForcedEnd(Calc& c);
 
+// How a run ended: why the state could not be saved at a forced end ("" when
+// it was, or when nothing needed saving), and whether every line of the
+// trail was written.
+struct RunEnd {
+  std::string unsaved;
+  bool trail_written = true;
+};
+
 // The whole run on an already wired console: start-up screen, Initialize,
-// Main_Program. A closed key source ends the run as Q does. Returns why the
-// state could not be saved at a forced end, else "".
-std::string RunProgram(Calc& c);
+// Main_Program with an undo history and the session's trail. A closed key
+// source ends the run as Q does.
+RunEnd RunProgram(Calc& c, const Session& session = {});
 
 // The real program: arguments, terminal, files. Returns the exit status.
 int ProgramMain(int argc, char** argv);
 
-// Every command line but none and "/n" first: help, version, programs,
-// tables and fits. Returns the exit status, or sets full_screen when the
-// options ask for the full-screen calculator.
-int CommandLineMain(int argc, char** argv, bool& full_screen);
+// Every command line but none: help, version, programs, tables and fits.
+// Returns the exit status, or sets full_screen when the options ask for the
+// full-screen calculator, with session.trail_name from --trail. "/n" first
+// keeps its meaning, and further arguments are ignored as before, except
+// --trail FILE.
+int CommandLineMain(int argc, char** argv, bool& full_screen, Session& session);
+
+class TrailFile;  // console/trail_file.h
+// Opens the trail file session.trail_name and fills in the rest of the
+// session's trail; false with a message.
+bool OpenTrail(TrailFile& file, Session& session, std::string& error);
 
 }  // namespace qirn

@@ -7,16 +7,26 @@
 #include "app/program.h"
 #include "console/files.h"
 #include "console/printer_file.h"
+#include "console/trail_file.h"
 #include "terminal/cp437.h"
 #include "terminal/session.h"
 
 namespace qirn {
 
 int ProgramMain(int argc, char** argv) {
-  if (argc >= 2 && std::string_view(argv[1]) != "/n") {
+  Session session;
+  if (argc >= 2) {
     bool full_screen = false;
-    const int status = CommandLineMain(argc, argv, full_screen);
+    const int status = CommandLineMain(argc, argv, full_screen, session);
     if (!full_screen) return status;
+  }
+  TrailFile trail;
+  if (!session.trail_name.empty()) {
+    std::string error;
+    if (!OpenTrail(trail, session, error)) {
+      std::fprintf(stderr, "qirn: %s\n", error.c_str());
+      return 2;
+    }
   }
   Console con;
   Calc c(con);
@@ -34,14 +44,19 @@ int ProgramMain(int argc, char** argv) {
   FilePrinter printer("PRINTER.TXT", Cp437ToUnicode);  // reports, appended, in UTF-8
   con.files = &files;
   con.printer = &printer;
-  const std::string unsaved = RunProgram(c);
+  const RunEnd end = RunProgram(c, session);
   term.Close();
+  int status = 0;
   // A forced end could not ask: the reason goes where the user still looks.
-  if (!unsaved.empty()) {
-    std::fprintf(stderr, "qirn: the state was not saved to SAVE.QN: %s\n", unsaved.c_str());
-    return 1;
+  if (!end.unsaved.empty()) {
+    std::fprintf(stderr, "qirn: the state was not saved to SAVE.QN: %s\n", end.unsaved.c_str());
+    status = 1;
   }
-  return 0;
+  if (!end.trail_written) {
+    std::fprintf(stderr, "qirn: %s: the trail could not be written completely\n", session.trail_name.c_str());
+    status = 1;
+  }
+  return status;
 }
 
 }  // namespace qirn

@@ -10,12 +10,14 @@
 #include "screen/layout.h"
 #include "sexagesimal/sxg_arith.h"
 #include "sexagesimal/sxg_constants.h"
+#include "state/undo.h"
 
 namespace qirn {
 namespace {
 
 constexpr long double RealPi = 3.141592653589793238462643383279502884L;
 constexpr uint8_t kEnter = 13, kEsc = 27;
+constexpr uint8_t kAltU = 22, kAltR = 19;  // PC scan codes
 
 // The four operations in the sexagesimal system: the result is tested for
 // its markers before it replaces X and Y.
@@ -78,6 +80,16 @@ void PrintIfDisk(Calc& c) {
 
 void Nothing(Calc&) {}
 
+// Undo and redo put back the values and settings of a step and redraw the
+// whole screen from them, so it shows what the state implies.
+template <bool Back>
+void MoveInHistory(Calc& c) {
+  if (c.undo == nullptr) return;
+  int64_t tag = -1;
+  if (!(Back ? c.undo->Undo(c.st, tag) : c.undo->Redo(c.st, tag))) return;
+  InitializeScreen(c);
+}
+
 constexpr Effect V = Effect::Values, W = Effect::View;
 
 // Word, keys (first, group letters, scan), decimal and sexagesimal routine,
@@ -134,6 +146,10 @@ constexpr Command kCommands[] = {
     {"", 0, "", scan::F4, ShowMenu<3>, ShowMenu<3>, Ask::None, W, "various menu"},
     {"", 0, "", scan::F5, ShowMenu<0>, ShowMenu<0>, Ask::None, W, "hide the menu"},
     {"", 0, "", scan::F10, SwitchLayout, SwitchLayout, Ask::None, W, "switch the layout"},
+    {"", 0, "", kAltU, MoveInHistory<true>, MoveInHistory<true>, Ask::None, Effect::History,
+     "undo the last command"},
+    {"", 0, "", kAltR, MoveInHistory<false>, MoveInHistory<false>, Ask::None, Effect::History,
+     "redo the command undone last"},
     {"", 0, "", scan::Up, RollUp, RollUp, Ask::None, V, "roll the stack up"},
     {"", 0, "", scan::Down, RollDown, RollDown, Ask::None, V, "roll the stack down"},
 };
@@ -193,6 +209,13 @@ const Command* FindCommandWord(std::string_view word) {
     if (same) return &cmd;
   }
   return nullptr;
+}
+
+std::string_view ProgramWord(const Command& cmd) {
+  if (!cmd.word.empty()) return cmd.word;
+  for (const Command& other : kCommands)
+    if (!other.word.empty() && other.dec == cmd.dec && other.sxg == cmd.sxg) return other.word;
+  return {};
 }
 
 const Command* FindExtendedKey(uint8_t scan_code) {

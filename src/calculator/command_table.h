@@ -29,6 +29,7 @@ enum class Ask : uint8_t {
 enum class Effect : uint8_t {
   Values,  // may change values or settings: undoable, written to a trail
   View,    // menus, layout, memory window: neither
+  History, // undo and redo: move through the undo history, not recorded in it
   Quit,    // ends the program
 };
 
@@ -63,6 +64,10 @@ inline void RunCommand(Calc& c, const Command& cmd) {
 // that follow. ch may be changed; read_flag is cleared when the key that
 // ended a number entry is still to be run. Returns the command run (null for
 // a number, ESC or a key without a command); *quit is set by Q.
+// The program word of a command, or of the command with the same routines
+// that has one (Alt+Y is CLEAR, the arrows are U and D); empty when none.
+std::string_view ProgramWord(const Command& cmd);
+
 const Command* DispatchKey(Calc& c, uint8_t& ch, uint8_t& scan, bool& read_flag, bool& quit);
 
 }  // namespace qirn

@@ -395,8 +395,12 @@ void Illegal(Calc& c) {
 void StackInput(Calc& c, uint8_t& ch, uint8_t& scan) {
   Entry e(c);
   const bool finished = e.Run(ch, ch, scan);
-  if (finished) PushEntry(c, e.Inp.view(), e.NewMode, e.N);
-  else ch = kEnter;
+  if (finished) {
+    PushEntry(c, e.Inp.view(), e.NewMode, e.N);
+    c.typed = {e.Inp, e.N, true};
+  } else {
+    ch = kEnter;
+  }
   c.scr().GotoXY(kLabelCol, kRow);
   c.scr().ClrEol();
 }

@@ -30,8 +30,11 @@ int16_t ReadRegister(Calc& c) {
   uint8_t ch = 0, ext = 0;
   for (;;) {
     MyReadKey(*c.io.keys, ch, ext);
-    if (ch == kEsc) return -1;
-    if (ch >= '0' && ch <= '9') return static_cast<int16_t>(ch - '0');
+    if (ch == kEsc || (ch >= '0' && ch <= '9')) {
+      const int16_t n = ch == kEsc ? -1 : static_cast<int16_t>(ch - '0');
+      c.answers.add(n);
+      return n;
+    }
   }
 }
 

@@ -30,7 +30,8 @@ bool Tokenize(std::string_view src, std::vector<Token>& out, UsageError& error) 
       while (i < src.size() && src[i] != '\n') ++i;
     } else if (ch == '"') {
       size_t end = i + 1;
-      while (end < src.size() && src[end] != '"' && src[end] != '\n') ++end;
+      while (end < src.size() && src[end] != '"' && src[end] != '\n') end += src[end] == '\\' ? 2 : 1;
+      if (end > src.size()) end = src.size();
       if (end >= src.size() || src[end] != '"') {
         error = {line, std::string(src.substr(i, end - i)), "text without its closing quote"};
         return false;
@@ -96,10 +97,35 @@ bool AnswerFits(Ask ask, std::string_view answer, std::string_view& what) {
   }
 }
 
-bool PrintableText(std::string_view t) {
-  for (char ch : t) {
-    const unsigned char u = static_cast<unsigned char>(ch);
+int HexDigit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  return -1;
+}
+
+// A quoted text without its escapes: \" a quote, \\ a backslash, \xHH the
+// byte HH (a character of the calculator's code page beyond ASCII). The
+// source itself is printable ASCII; the result holds no control character.
+bool Unescape(std::string_view src, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < src.size(); ++i) {
+    const unsigned char u = static_cast<unsigned char>(src[i]);
     if (u < ' ' || u >= 127) return false;
+    if (src[i] != '\\') {
+      out.push_back(src[i]);
+      continue;
+    }
+    if (i + 1 < src.size() && (src[i + 1] == '"' || src[i + 1] == '\\')) {
+      out.push_back(src[++i]);
+    } else if (i + 3 < src.size() && src[i + 1] == 'x' && HexDigit(src[i + 2]) >= 0 && HexDigit(src[i + 3]) >= 0) {
+      const int b = HexDigit(src[i + 2]) * 16 + HexDigit(src[i + 3]);
+      if (b < ' ' || b == 127) return false;
+      out.push_back(static_cast<char>(b));
+      i += 3;
+    } else {
+      return false;
+    }
   }
   return true;
 }
@@ -157,12 +183,11 @@ bool ParseProgram(std::string_view source, Program& out, UsageError& error) {
             return false;
           }
           const Token& d = tokens[++i];
-          if (d.text.empty() || d.text.size() > 55 || !PrintableText(d.text)) {
+          if (!Unescape(d.text, step.text_answer) || step.text_answer.empty() || step.text_answer.size() > 55) {
             error = {d.line, step.text + " " + step.answer,
-                     "the description must be 1 to 55 printable ASCII characters"};
+                     "the description must be 1 to 55 printable ASCII characters (\\\" \\\\ \\xHH escapes)"};
             return false;
           }
-          step.text_answer = d.text;
         }
       }
     } else {

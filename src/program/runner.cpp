@@ -5,9 +5,13 @@
 #include "program/runner.h"
 
 #include <cassert>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "calculator/command_table.h"
+#include "calculator/entry.h"
+#include "calculator/results.h"
 #include "console/keys.h"
 #include "screen/layout.h"
 #include "sexagesimal/sxg_arith.h"
@@ -86,6 +90,47 @@ String55& MemText(State& s, int n) { return IsDecimalMode(s) ? s.RealMemText[n] 
 void Place(std::string& t, int d) {
   t.push_back(d >= 10 ? static_cast<char>('0' + d / 10) : ' ');
   t.push_back(static_cast<char>('0' + d % 10));
+}
+
+bool AllDigits(std::string_view t) {
+  if (t.empty()) return false;
+  for (char ch : t)
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
+// The keyboard takes at most 18 decimal digits before and after the point
+// and 12 fractional places. A program may write a value the calculator holds
+// with all its digits: a decimal number with more digits (the value nearest
+// to it), or a Greek number with up to 15 places. `text` has no sign.
+enum class Long { No, Decimal, Greek, Bad };
+
+Long LongNumber(std::string_view text) {
+  const size_t semi = text.find(';');
+  if (semi == std::string_view::npos) {
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view frac = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (!AllDigits(whole) || (!frac.empty() && !AllDigits(frac))) return Long::No;
+    return whole.size() > 18 || frac.size() > 18 ? Long::Decimal : Long::No;
+  }
+  const std::string_view whole = text.substr(0, semi);
+  std::string_view places = text.substr(semi + 1);
+  int count = 0;
+  bool good = AllDigits(whole) && whole.size() <= 9;
+  for (;;) {
+    const size_t comma = places.find(',');
+    const std::string_view p = places.substr(0, comma);
+    ++count;
+    good = good && AllDigits(p) && p.size() <= 2 && (p[0] - '0') * (p.size() == 2 ? 10 : 1) + (p.size() == 2 ? p[1] - '0' : 0) < 60;
+    if (comma == std::string_view::npos) break;
+    places.remove_prefix(comma + 1);
+  }
+  if (count <= 12) return Long::No;
+  if (!good || count > 15) return Long::Bad;
+  int64_t w = 0;
+  for (char ch : whole) w = w * 10 + (ch - '0');
+  return w <= 777599999 ? Long::Greek : Long::Bad;
 }
 
 }  // namespace
@@ -214,6 +259,26 @@ struct Machine::Impl {
   bool TypeNumber(std::string_view text) {
     const bool negative = !text.empty() && text[0] == '-';
     if (negative) text.remove_prefix(1);
+    switch (LongNumber(text)) {
+      case Long::No: break;
+      case Long::Bad: return false;
+      case Long::Decimal: {
+        // Converted as number entry converts, then pushed as it pushes.
+        // strtold, not from_chars, which refuses the values that end among
+        // the denormals; the program runs in the C locale.
+        const std::string digits(text);
+        char* end = nullptr;
+        long double R = std::strtold(digits.c_str(), &end);
+        if (end != digits.c_str() + digits.size() || !std::isfinite(R)) return false;
+        if (negative && R != 0) R = -R;
+        if (!IsDecimalMode(c.st)) SwitchSystem(c, 'D');
+        PushRealStack(c, R);
+        return true;
+      }
+      case Long::Greek:
+        PushEntry(c, text, 'G', negative);
+        return true;
+    }
     keys.Start();
     for (char ch : text) keys.Char(UpperChar(ch));
     if (negative) keys.Char('C');

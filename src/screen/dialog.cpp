@@ -110,6 +110,7 @@ bool WindowYesNo(Calc& c) {
   }
   s.WriteChar(ch);
   NormalColors(c);
+  c.answers.add(ch);
   return ch == 'Y';
 }
 
@@ -134,6 +135,7 @@ int16_t WindowNumber(Calc& c, int16_t low, int16_t high) {
       if (len > 0) break;
     } else if (ch == kEsc) {
       NormalColors(c);
+      c.answers.add(-1);
       return -1;
     } else if (ch >= '0' && ch <= '9') {
       int64_t next = value * 10 + (ch - '0');
@@ -144,11 +146,13 @@ int16_t WindowNumber(Calc& c, int16_t low, int16_t high) {
       }
     } else if ((ch == 'D' || ch == 'F') && chinese && high == 11 && len == 0) {
       NormalColors(c);
+      c.answers.add(ch);
       return ch;
     }
     // Extended keys and everything else are ignored.
   }
   NormalColors(c);
+  c.answers.add(static_cast<int16_t>(value));
   return static_cast<int16_t>(value);
 }
 
@@ -170,6 +174,7 @@ String55 WindowText(Calc& c, int16_t maxlen) {
       if (!answer.empty()) break;
     } else if (ch == kEsc) {
       NormalColors(c);
+      c.answers.add(-1);
       return String55("\x1b");
     } else if (ch < ' ' || ch == 127) {
       // Other control keys (tab, Ctrl+J, ...) would move the cursor when
@@ -180,6 +185,7 @@ String55 WindowText(Calc& c, int16_t maxlen) {
     }
   }
   NormalColors(c);
+  c.answers.text = answer;
   return answer;
 }
 
@@ -187,7 +193,10 @@ uint8_t ReadAnswerLetter(Calc& c, std::string_view letters) {
   uint8_t ch = 0, ext = 0;
   for (;;) {
     ReadUpChar(*c.io.keys, ch, ext);
-    if (ch == 27 || (ch != 0 && letters.find(static_cast<char>(ch)) != std::string_view::npos)) return ch;
+    if (ch == 27 || (ch != 0 && letters.find(static_cast<char>(ch)) != std::string_view::npos)) {
+      c.answers.add(ch == 27 ? -1 : ch);
+      return ch;
+    }
   }
 }
 

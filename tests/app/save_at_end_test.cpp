@@ -91,7 +91,7 @@ TEST(SaveAtQuit, AFailedSaveSaysWhyAndLetsTheUserChoose) {
     TypeSevenAndQuit(r.hooked.script);
     r.hooked.script.Type(k.answers);
     if (k.mend_before_retry) r.hooked.before[kAnswer] = [&] { r.files.fail_write_at = -1; };
-    EXPECT_EQ(RunProgram(r.c), "") << k.what << ": Q ended it, nothing for standard error";
+    EXPECT_EQ(RunProgram(r.c).unsaved, "") << k.what << ": Q ended it, nothing for standard error";
     EXPECT_EQ(r.hooked.script.Remaining(), 0u) << k.what;
     EXPECT_EQ(SavedX(r.files), k.saved_x) << k.what;
     EXPECT_EQ(r.files.files.size(), 1u) << k.what << ": no temporary file";
@@ -120,7 +120,7 @@ TEST(SaveAtQuit, AFileAnotherProgramWroteIsReplacedOnlyWhenTheUserSaysSo) {
     r.hooked.script.Type(overwrite ? "y" : "n");
     // The other copy of the program saves while this one runs.
     r.hooked.before[3] = [&] { r.files.files["SAVE.QN"] = StateFile(2); };
-    EXPECT_EQ(RunProgram(r.c), "");
+    EXPECT_EQ(RunProgram(r.c).unsaved, "");
     EXPECT_EQ(r.Dialog(kAnswer), Padded("SAVE.QN was changed by another program.", 59));
     EXPECT_EQ(r.XRow(kAnswer), Padded(" Y overwrite it    N quit without saving    ESC go back", 55));
     EXPECT_EQ(SavedX(r.files), overwrite ? 7 : 2) << overwrite;
@@ -148,13 +148,13 @@ TEST(SaveAtForcedEnd, TheReasonIsHandedBackAndNothingIsOverwritten) {
     r.hooked.script.Ext(scan::AltM);
     r.hooked.script.Type("d7\r");  // then the keys run out: the terminal is gone
     if (k.changed) r.hooked.before[3] = [&] { r.files.files["SAVE.QN"] = StateFile(2); };
-    EXPECT_EQ(RunProgram(r.c), k.reason) << k.what;
+    EXPECT_EQ(RunProgram(r.c).unsaved, k.reason) << k.what;
     EXPECT_EQ(SavedX(r.files), k.saved_x) << k.what;
   }
   // Without the disk there is nothing to report.
   Rig nodisk;
   nodisk.keys.Type("\r5\r");
-  EXPECT_EQ(RunProgram(nodisk.c), "");
+  EXPECT_EQ(RunProgram(nodisk.c).unsaved, "");
 }
 
 TEST(StartUpScreen, TellsOfAnotherCopyAndOfAnUnreadableStateFile) {
