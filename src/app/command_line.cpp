@@ -345,39 +345,56 @@ bool WriteFile(const std::string& name, const std::string& text, std::string& er
 // The table and fit subcommands take their own options. Each command line
 // builds only the parser it needs: options cost time to set up, and a
 // one-line program should start as fast as a desk calculator.
-int TableMain(int argc, char** argv) {
-  CLI::App table{"qirn table"};
-  table.set_help_flag();
+struct Subcommand {
+  CLI::App app;
   bool help = false;
-  table.add_flag("-h,--help", help);
   Shared shared;
-  AddShared(table, shared);
   std::vector<std::string> program;
+  State loaded;
+
+  explicit Subcommand(const char* name) : app{name} {
+    app.set_help_flag();
+    app.add_flag("-h,--help", help);
+    AddShared(app, shared);
+    app.add_option("program", program);
+  }
+
+  // Parses the arguments and settles the shared options: -1 to go on, else
+  // the exit status.
+  int Parse(int argc, char** argv, std::string& text, const State*& start, StartSettings& settings,
+            RunOptions& run) {
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+      return Usage(e.what());
+    }
+    if (help) return Help();
+    if (program.empty()) return Usage(app.get_name() + " needs a PROGRAM");
+    text = Joined(program);
+    bool have_state = false;
+    std::string error;
+    if (!Settle(shared, loaded, have_state, settings, run, error)) return Usage(error);
+    start = have_state ? &loaded : nullptr;
+    return -1;
+  }
+};
+
+int TableMain(int argc, char** argv) {
+  Subcommand table("qirn table");
   TableRequest req;
   std::string compare, plot;
-  table.add_option("program", program);
-  table.add_option("--from", req.from);
-  table.add_option("--to", req.to);
-  table.add_option("--step", req.step);
-  table.add_option("--places", req.places);
-  table.add_flag("--trunc", req.trunc);
-  table.add_option("--compare", compare);
-  table.add_option("--format", req.format);
-  table.add_option("--plot", plot);
-  table.add_option("--columns", req.columns);
-  try {
-    table.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return Usage(e.what());
-  }
-  if (help) return Help();
-  if (program.empty()) return Usage("table needs a PROGRAM");
-  req.program = Joined(program);
-  State loaded;
-  bool have_state = false;
+  table.app.add_option("--from", req.from);
+  table.app.add_option("--to", req.to);
+  table.app.add_option("--step", req.step);
+  table.app.add_option("--places", req.places);
+  table.app.add_flag("--trunc", req.trunc);
+  table.app.add_option("--compare", compare);
+  table.app.add_option("--format", req.format);
+  table.app.add_option("--plot", plot);
+  table.app.add_option("--columns", req.columns);
+  if (int status = table.Parse(argc, argv, req.program, req.start, req.settings, req.run); status >= 0)
+    return status;
   std::string error;
-  if (!Settle(shared, loaded, have_state, req.settings, req.run, error)) return Usage(error);
-  req.start = have_state ? &loaded : nullptr;
   if (!compare.empty()) {
     req.compare = true;
     req.compare_name = compare;
@@ -393,34 +410,17 @@ int TableMain(int argc, char** argv) {
 }
 
 int FitMain(int argc, char** argv) {
-  CLI::App fit{"qirn fit"};
-  fit.set_help_flag();
-  bool help = false;
-  fit.add_flag("-h,--help", help);
-  Shared shared;
-  AddShared(fit, shared);
-  std::vector<std::string> program;
+  Subcommand fit("qirn fit");
   FitRequest req;
-  fit.add_option("program", program);
-  fit.add_option("--compare", req.compare_name);
-  fit.add_option("--param", req.params)->allow_extra_args(false);
-  fit.add_option("--places", req.places);
-  fit.add_flag("--trunc", req.trunc);
-  fit.add_option("--format", req.format);
-  try {
-    fit.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return Usage(e.what());
-  }
-  if (help) return Help();
-  if (program.empty()) return Usage("fit needs a PROGRAM");
-  req.program = Joined(program);
-  State loaded;
-  bool have_state = false;
-  std::string error;
-  if (!Settle(shared, loaded, have_state, req.settings, req.run, error)) return Usage(error);
-  req.start = have_state ? &loaded : nullptr;
+  fit.app.add_option("--compare", req.compare_name);
+  fit.app.add_option("--param", req.params)->allow_extra_args(false);
+  fit.app.add_option("--places", req.places);
+  fit.app.add_flag("--trunc", req.trunc);
+  fit.app.add_option("--format", req.format);
+  if (int status = fit.Parse(argc, argv, req.program, req.start, req.settings, req.run); status >= 0)
+    return status;
   if (req.compare_name.empty()) return Usage("fit needs --compare FILE");
+  std::string error;
   if (!ReadWhole(req.compare_name, req.compare_text, error)) return Usage(error);
   FitOutput o = RunFit(req);
   return WriteOut(o.out, o.err, o.status);
