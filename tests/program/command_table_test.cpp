@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "screen/layout.h"
 #include "sexagesimal/sxg_constants.h"
 #include "support/rig.h"
+#include "support/state_diff.h"
 
 namespace qirn::test {
 namespace {
@@ -104,26 +104,8 @@ TEST(CommandTable, EveryCommandTypedIntoTheLoopRunsItsRoutine) {
         ADD_FAILURE() << KeyName(cmd) << " asked for more keys than its answer";
       }
 
-      const State& a = typed.st();
-      const State& b = direct.st();
       const std::string what = KeyName(cmd) + " in mode " + mode;
-      EXPECT_EQ(0, std::memcmp(a.RealStack, b.RealStack, sizeof a.RealStack)) << what;
-      for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(a.SxgStack[i], b.SxgStack[i]) << what;
-        EXPECT_EQ(a.StackText[i], b.StackText[i]) << what;
-      }
-      for (int n = 0; n < 10; ++n) {
-        EXPECT_EQ(a.RealMem[n], b.RealMem[n]) << what;
-        EXPECT_EQ(a.SxgMem[n], b.SxgMem[n]) << what;
-        EXPECT_EQ(a.RealMemText[n], b.RealMemText[n]) << what;
-        EXPECT_EQ(a.SxgMemText[n], b.SxgMemText[n]) << what;
-      }
-      EXPECT_EQ(a.NumberMode, b.NumberMode) << what;
-      EXPECT_EQ(a.TrigMode, b.TrigMode) << what;
-      EXPECT_EQ(a.Base, b.Base) << what;
-      EXPECT_EQ(a.Menu_No, b.Menu_No) << what;
-      EXPECT_EQ(a.DisplayMode, b.DisplayMode) << what;
-      EXPECT_EQ(a.MemPtr, b.MemPtr) << what;
+      EXPECT_EQ(StateDifference(typed.st(), direct.st()), "") << what;
       EXPECT_EQ(typed.printer.lines, direct.printer.lines) << what;
       EXPECT_EQ(typed.keys.Remaining(), 0u) << what;  // the answer was read whole
     }

@@ -15,6 +15,7 @@
 #include "calculator/command_table.h"
 #include "program/runner.h"
 #include "support/rig.h"
+#include "support/state_diff.h"
 
 namespace qirn::test {
 namespace {
@@ -150,27 +151,6 @@ void TypeToken(ScriptedKeys& keys, const Token& t, std::mt19937_64& rng) {
   keys.Type("\x1b");
 }
 
-void ExpectSameState(const State& a, const State& b, const std::string& what) {
-  EXPECT_EQ(0, std::memcmp(a.RealStack, b.RealStack, sizeof a.RealStack)) << what;
-  EXPECT_EQ(0, std::memcmp(a.RealMem, b.RealMem, sizeof a.RealMem)) << what;
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(a.SxgStack[i], b.SxgStack[i]) << what << " level " << i;
-    EXPECT_EQ(a.StackText[i], b.StackText[i]) << what << " level " << i;
-  }
-  for (int n = 0; n < 10; ++n) {
-    EXPECT_EQ(a.SxgMem[n], b.SxgMem[n]) << what << " register " << n;
-    EXPECT_EQ(a.RealMemText[n], b.RealMemText[n]) << what << " register " << n;
-    EXPECT_EQ(a.SxgMemText[n], b.SxgMemText[n]) << what << " register " << n;
-  }
-  EXPECT_EQ(a.NumberMode, b.NumberMode) << what;
-  EXPECT_EQ(a.PrevSxgMode, b.PrevSxgMode) << what;
-  EXPECT_EQ(a.TrigMode, b.TrigMode) << what;
-  EXPECT_EQ(a.Base, b.Base) << what;
-  EXPECT_EQ(a.MemPtr, b.MemPtr) << what;
-  EXPECT_EQ(a.Menu_No, b.Menu_No) << what;
-  EXPECT_EQ(a.DisplayMode, b.DisplayMode) << what;
-}
-
 std::string Trim(std::string t) {
   while (!t.empty() && t.front() == ' ') t.erase(0, 1);
   while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -234,7 +214,7 @@ TEST(Equivalence, RandomProgramsComputeWhatTheirKeysCompute) {
     }
     rig.Run();
     if (result.outcome == Outcome::CalcError) ++calc_errors;
-    ExpectSameState(machine->state(), rig.st(), what);
+    EXPECT_EQ(StateDifference(machine->state(), rig.st()), "") << what;
     EXPECT_EQ(result.lines, shown) << what;
     ++compared;
     if (HasFailure()) break;

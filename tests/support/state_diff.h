@@ -3,6 +3,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -28,6 +29,22 @@ inline std::string ValuesDifference(const State& a, const State& b) {
   if (a.PrevSxgMode != b.PrevSxgMode) return "PrevSxgMode";
   if (a.TrigMode != b.TrigMode) return "TrigMode";
   if (a.Base != b.Base) return "Base";
+  return {};
+}
+
+// As ValuesDifference, and also the decimal values bit for bit (a sign of
+// zero included), the display texts and the view: everything but Use_Disk.
+inline std::string StateDifference(const State& a, const State& b) {
+  for (int i = 0; i < 4; ++i) {
+    if (std::memcmp(&a.RealStack[i], &b.RealStack[i], 10) != 0) return "RealStack[" + std::to_string(i) + "] bits";
+    if (!(a.StackText[i] == b.StackText[i])) return "StackText[" + std::to_string(i) + "]";
+  }
+  for (int n = 0; n < 10; ++n)
+    if (std::memcmp(&a.RealMem[n], &b.RealMem[n], 10) != 0) return "RealMem[" + std::to_string(n) + "] bits";
+  if (std::string v = ValuesDifference(a, b); !v.empty()) return v;
+  if (a.MemPtr != b.MemPtr) return "MemPtr";
+  if (a.Menu_No != b.Menu_No) return "Menu_No";
+  if (a.DisplayMode != b.DisplayMode) return "DisplayMode";
   return {};
 }
 
