@@ -179,6 +179,53 @@ bool Solve(std::vector<std::vector<double>> a, std::vector<double>& b) {
   return true;
 }
 
+// Compass search from k over its neighbours in every direction (diagonals
+// too, for the ridges of a largest residual): at most `moves` moves to a
+// better neighbour for each step length, the step halved from `step` down
+// to one grid step. Returns the cost at k; k and its rows e are updated.
+double Compass(const SearchSpace& space, const RowEvaluator& eval, double (*cost)(const std::vector<RowEval>&),
+               GridPoint step, int moves, GridPoint& k, std::vector<RowEval>& e) {
+  const int dims = Dims(space);
+  std::vector<GridPoint> dirs(1);
+  for (int d = 0; d < dims; ++d) {
+    std::vector<GridPoint> next;
+    for (const GridPoint& p : dirs)
+      for (int64_t v : {-1, 0, 1}) {
+        GridPoint q = p;
+        q.push_back(v);
+        next.push_back(q);
+      }
+    dirs = std::move(next);
+  }
+  double c = cost(e);
+  for (;;) {
+    for (int move = 0; move < moves; ++move) {
+      bool better = false;
+      for (const GridPoint& dir : dirs) {
+        GridPoint q = k;
+        for (int d = 0; d < dims; ++d) q[d] += dir[d] * step[d];
+        q = Clamp(space, q);
+        if (q == k) continue;
+        std::vector<RowEval> eq = AllRows(space, eval, q);
+        const double cq = cost(eq);
+        if (cq < c) {
+          c = cq;
+          k = q;
+          e = std::move(eq);
+          better = true;
+        }
+      }
+      if (!better) break;
+    }
+    bool done = true;
+    for (int d = 0; d < dims; ++d) {
+      done = done && step[d] <= 1;
+      step[d] = std::max<int64_t>(1, step[d] / 2);
+    }
+    if (done) return c;
+  }
+}
+
 }  // namespace
 
 int AgreementAt(const SearchSpace& space, const RowEvaluator& eval, const GridPoint& k) {
@@ -398,23 +445,12 @@ Estimate LeastSquares(const SearchSpace& space, const RowEvaluator& eval) {
     }
     if (!moved) break;
   }
-  // Polish on the grid: one step either way along every parameter.
-  for (bool better = true; better;) {
-    better = false;
-    for (int d = 0; d < dims; ++d)
-      for (int64_t dir : {-1, 1}) {
-        GridPoint k = Rounded(space, x);
-        k[d] += dir;
-        k = Clamp(space, k);
-        std::vector<RowEval> ek = AllRows(space, eval, k);
-        const double sk = SumOfSquares(ek);
-        if (sk < s) {
-          x.assign(k.begin(), k.end());
-          e = std::move(ek);
-          s = sk;
-          better = true;
-        }
-      }
+  // Polish on the grid, a few steps at most (in a long valley of two
+  // parameters single steps could walk for ever).
+  {
+    GridPoint k = Rounded(space, x);
+    s = Compass(space, eval, SumOfSquares, GridPoint(dims, 8), 4, k, e);
+    x.assign(k.begin(), k.end());
   }
   int used = 0;
   for (const RowEval& r : e) used += r.ok;
@@ -435,55 +471,12 @@ Estimate LeastSquares(const SearchSpace& space, const RowEvaluator& eval) {
 }
 
 Estimate Minimax(const SearchSpace& space, const RowEvaluator& eval) {
-  const int dims = Dims(space);
   GridPoint spacing;
   GridPoint x = BestOfGrid(space, eval, Largest, spacing);
   Estimate out;
   if (x.empty()) return out;
-  double m = Largest(AllRows(space, eval, x));
-  // Compass search over the neighbours in every direction (diagonals too,
-  // for the ridges of a largest residual), the step halved down to one.
-  std::vector<GridPoint> dirs(1);
-  for (int d = 0; d < dims; ++d) {
-    std::vector<GridPoint> next;
-    for (const GridPoint& p : dirs)
-      for (int64_t v : {-1, 0, 1}) {
-        GridPoint q = p;
-        q.push_back(v);
-        next.push_back(q);
-      }
-    dirs = std::move(next);
-  }
-  GridPoint step = spacing;
-  for (;;) {
-    bool better = true;
-    while (better) {
-      better = false;
-      for (const GridPoint& dir : dirs) {
-        GridPoint k = x;
-        bool zero = true;
-        for (int d = 0; d < dims; ++d) {
-          k[d] += dir[d] * step[d];
-          zero = zero && dir[d] == 0;
-        }
-        if (zero) continue;
-        k = Clamp(space, k);
-        if (k == x) continue;
-        const double mk = Largest(AllRows(space, eval, k));
-        if (mk < m) {
-          m = mk;
-          x = k;
-          better = true;
-        }
-      }
-    }
-    bool done = true;
-    for (int d = 0; d < dims; ++d) {
-      done = done && step[d] == 1;
-      step[d] = std::max<int64_t>(1, step[d] / 2);
-    }
-    if (done) break;
-  }
+  std::vector<RowEval> e = AllRows(space, eval, x);
+  const double m = Compass(space, eval, Largest, spacing, 64, x, e);
   out.ok = m < kRefused;
   out.value.assign(x.begin(), x.end());
   return out;
