@@ -133,8 +133,14 @@ FitResult Search(FitProblem& problem) {
 
 std::string Shown(const ParamGrid& p, double k) { return GridShown(p, std::llround(k)); }
 
+// A standard error too large for the grid's whole numbers (the parameters
+// cannot be told apart) or with too few rows is undetermined.
+bool Determined(double error) { return std::isfinite(error) && std::fabs(error) < 1e15; }
+std::string ErrorText(const ParamGrid& p, double error) { return Determined(error) ? Shown(p, error) : "undetermined"; }
+
 std::string Json(const FitProblem& problem, const FitResult& r) {
   using nlohmann::ordered_json;
+  using json = ordered_json;
   ordered_json out;
   ordered_json params = ordered_json::array();
   for (size_t d = 0; d < r.params.size(); ++d) {
@@ -145,7 +151,7 @@ std::string Json(const FitProblem& problem, const FitResult& r) {
       intervals.push_back({{"low", GridShown(g, i.low)}, {"high", GridShown(g, i.high)}, {"agree", i.agree}});
     params.push_back({{"name", g.name},
                       {"least_squares", Shown(g, p.least_squares.value[0])},
-                      {"standard_error", Shown(g, p.least_squares.error[0])},
+                      {"standard_error", Determined(p.least_squares.error[0]) ? json(Shown(g, p.least_squares.error[0])) : json()},
                       {"minimax", Shown(g, p.minimax.value[0])},
                       {"best_agreement", p.best},
                       {"intervals", intervals}});
@@ -211,7 +217,7 @@ std::string Text(const FitProblem& problem, const FitResult& r) {
     const ParamResult& p = r.params[d];
     t += "\n" + g.name + " from " + GridShown(g, g.low) + " to " + GridShown(g, g.high) + "\n";
     std::vector<std::vector<std::string>> lines = {
-        {"least squares", Shown(g, p.least_squares.value[0]), "standard error " + Shown(g, p.least_squares.error[0])},
+        {"least squares", Shown(g, p.least_squares.value[0]), "standard error " + ErrorText(g, p.least_squares.error[0])},
         {"minimax", Shown(g, p.minimax.value[0])},
         {"exact agreement", std::to_string(p.best) + " of " + std::to_string(n) + " entries" +
                                 (r.params.size() > 1 ? " (the other parameters as below)" : "")}};

@@ -456,7 +456,7 @@ Estimate LeastSquares(const SearchSpace& space, const RowEvaluator& eval) {
   for (const RowEval& r : e) used += r.ok;
   out.ok = used > 0;
   out.value = x;
-  out.error.assign(dims, 0);
+  out.error.assign(dims, std::numeric_limits<double>::quiet_NaN());  // too few rows to tell
   std::vector<std::vector<double>> inv(dims, std::vector<double>(dims, 0));
   if (used > dims && !jtj.empty()) {
     const double variance = s / (used - dims);

@@ -65,7 +65,7 @@ std::vector<GridBox> AgreementRegions(const SearchSpace& space, const RowEvaluat
 
 struct Estimate {
   std::vector<double> value;  // grid units, per parameter
-  std::vector<double> error;  // least squares: standard errors in grid units (empty for minimax)
+  std::vector<double> error;  // least squares: standard errors in grid units (NaN: undetermined)
   bool ok = false;            // false when no row could be recomputed anywhere tried
 };
 

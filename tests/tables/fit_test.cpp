@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,32 @@ TEST(Fit, TwoParameters) {
   ASSERT_FALSE(j["regions"].empty());
   EXPECT_EQ(j["regions"][0]["bounds"][1]["name"], "R");
   for (const json& p : j["parameters"]) EXPECT_EQ(p["best_agreement"], 20) << p.dump();
+}
+
+TEST(Fit, ExampleOfTheReadme) {
+  std::ifstream f(std::string(QIRN_SOURCE_DIR) + "/doc/examples/solar-equation.txt", std::ios::binary);
+  std::ostringstream text;
+  text << f.rdbuf();
+  const json j = Fit(Request(kSolar, text.str(), {"e=2..3"}));
+  const json& e = j["parameters"][0];
+  EXPECT_EQ(e["best_agreement"], 26);
+  EXPECT_TRUE(Inside(e["intervals"], "2;30"));
+  std::map<std::string, std::string> notes;
+  for (const json& row : j["rows"]) notes[row["argument"]] = row["note"];
+  const std::map<std::string, std::string> expected = {
+      {"42", "place 2: 27 for 57"},
+      {"96", "place 2: 9 for 0; the value of the previous row"},
+      {"138", "off by one in the last place"},
+      {"156", "places 1 and 2 exchanged"}};
+  EXPECT_EQ(notes, expected);
+}
+
+TEST(Fit, OneRowLeavesTheStandardErrorUndetermined) {
+  const json j = Fit(Request(kSolar, "30 1;9,7\n", {"e=2..3"}));
+  const json& e = j["parameters"][0];
+  EXPECT_TRUE(e["standard_error"].is_null()) << e.dump();
+  EXPECT_EQ(e["best_agreement"], 1);
+  EXPECT_TRUE(Inside(e["intervals"], "2;30"));
 }
 
 TEST(Fit, Errors) {
