@@ -140,13 +140,33 @@ std::vector<Explanation> Explain(const Disagreement& d) {
 
   std::vector<Explanation> out;
   const Units diff = attested - entry;
-  if (Abs(diff) == 1) out.push_back({Why::OffByOne, "off by one in the last place"});
-  if (attested == other && other != entry) {
+  const bool one = Abs(diff) == 1;
+  const bool other_cut = attested == other && other != entry;
+  // One unit off and the other cut both fit: computation noise is the more
+  // likely when the unrounded value lies near the boundary that the other
+  // cut puts it across (a fraction of the unit discarded near 1/2 when
+  // rounding, near 1 when truncating); otherwise the other cut is.
+  const double beyond = std::fabs(UnitsDifference(d.computed, CutEntry(d.computed, places, true), places));
+  const bool noise_first = d.trunc ? beyond > 0.75 : beyond < 0.75;
+  const Explanation off{Why::OffByOne, "off by one in the last place"};
+  if (one && (!other_cut || noise_first)) out.push_back(off);
+  if (other_cut) {
     if (d.trunc)
       out.push_back({Why::Rounded, "rounded instead of truncated"});
     else
       out.push_back({Why::Truncated, "truncated instead of rounded"});
+    if (one && !noise_first) out.push_back(off);
   }
+
+  // A neighbour's value is more telling than a place that happens to make
+  // the same number.
+  Units row = 0;
+  if (d.previous && d.previous->decimal == d.computed.decimal && ToUnits(*d.previous, places, table_cut, row) &&
+      row == attested)
+    out.push_back({Why::PreviousRow, "the value of the previous row"});
+  if (d.next && d.next->decimal == d.computed.decimal && ToUnits(*d.next, places, table_cut, row) &&
+      row == attested)
+    out.push_back({Why::NextRow, "the value of the next row"});
 
   // Place by place, when the signs agree (or one of them is zero).
   if ((attested < 0) == (entry < 0) || attested == 0 || entry == 0) {
@@ -157,7 +177,7 @@ std::vector<Explanation> Explain(const Disagreement& d) {
       if (a[i] != e[i]) differ.push_back(static_cast<int>(i));
     auto place = [&](int i) { return std::to_string(places - i); };
     // One unit in the last place is already said above.
-    if (differ.size() == 1 && Abs(diff) != 1) {
+    if (differ.size() == 1 && !one) {
       const int i = differ[0];
       out.push_back({Why::Miscopied, "place " + place(i) + ": " + std::to_string(a[i]) + " for " +
                                          std::to_string(e[i])});
@@ -166,14 +186,6 @@ std::vector<Explanation> Explain(const Disagreement& d) {
         a[differ[1]] == e[differ[0]])
       out.push_back({Why::Exchanged, "places " + place(differ[1]) + " and " + place(differ[0]) + " exchanged"});
   }
-
-  Units row = 0;
-  if (d.previous && d.previous->decimal == d.computed.decimal && ToUnits(*d.previous, places, table_cut, row) &&
-      row == attested)
-    out.push_back({Why::PreviousRow, "the value of the previous row"});
-  if (d.next && d.next->decimal == d.computed.decimal && ToUnits(*d.next, places, table_cut, row) &&
-      row == attested)
-    out.push_back({Why::NextRow, "the value of the next row"});
   if (entry != 0 && attested == -entry) out.push_back({Why::SignReversed, "sign reversed"});
 
   if (out.empty()) out.push_back({Why::Unexplained, "unexplained"});

@@ -1,8 +1,8 @@
 // Explanations of a table entry that disagrees with its recomputation: the
 // simplest changes that turn the recomputed entry into the attested one (an
-// error of one unit in the last place, truncation for rounding, a miscopied
-// place, two places exchanged, a neighbouring row's value, the sign), the
-// most likely first. Used by `qirn fit` and by the note column of
+// error of one unit in the last place, truncation for rounding, a
+// neighbouring row's value, a miscopied place, two places exchanged, the
+// sign), the most likely first. Used by `qirn fit` and by the note column of
 // `qirn table --compare`.
 //
 // Values are sexagesimal (an Sxg, in every mode but the decimal one) or
@@ -49,10 +49,10 @@ enum class Why {
   OffByOne,      // "off by one in the last place"
   Truncated,     // "truncated instead of rounded"
   Rounded,       // "rounded instead of truncated"
-  Miscopied,     // "place 2: 26 for 56" (the attested number for the recomputed one)
-  Exchanged,     // "places 2 and 3 exchanged"
   PreviousRow,   // "the value of the previous row"
   NextRow,       // "the value of the next row"
+  Miscopied,     // "place 2: 26 for 56" (the attested number for the recomputed one)
+  Exchanged,     // "places 2 and 3 exchanged"
   SignReversed,  // "sign reversed"
   Unexplained,   // "unexplained"
 };
@@ -72,7 +72,12 @@ struct Disagreement {
 };
 
 // The explanations, most likely first; empty when the attested entry agrees
-// with the recomputed one, {Unexplained} when nothing explains it.
+// with the recomputed one, {Unexplained} when nothing explains it. The order
+// is the one of Why, except that the other cut comes before one unit off
+// when the unrounded value lies far from the boundary between the two (a
+// discarded fraction of 3/4 or more of the last unit when rounding, 3/4 or
+// less when truncating), and a neighbouring row's value comes before a
+// miscopied or exchanged place.
 std::vector<Explanation> Explain(const Disagreement& d);
 
 // The texts of Explain joined with "; " (empty for an agreement): the note.

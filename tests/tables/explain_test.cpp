@@ -34,11 +34,14 @@ TEST(Explain, EachKindMostLikelyFirst) {
   const Case cases[] = {
       // One unit up: rounding cannot give it from below, so nothing else.
       {"1;21,17,20", "1;21,18", 2, false, {"off by one in the last place"}},
-      // One unit down where the table rounds up: also truncation.
+      // One unit down where the table rounds up: also truncation, the more
+      // likely the farther the value lies from the half.
       {"1;21,17,40", "1;21,17", 2, false, {"off by one in the last place", "truncated instead of rounded"}},
-      {"1;21,17,40", "1;21,18", 2, true, {"off by one in the last place", "rounded instead of truncated"}},
+      {"1;21,17,55", "1;21,17", 2, false, {"truncated instead of rounded", "off by one in the last place"}},
+      {"1;21,17,40", "1;21,18", 2, true, {"rounded instead of truncated", "off by one in the last place"}},
+      {"1;21,17,50", "1;21,18", 2, true, {"off by one in the last place", "rounded instead of truncated"}},
       // A carry through two places is still one unit, not a miscopied place.
-      {"1;21,59,50", "1;21,59", 2, false, {"off by one in the last place", "truncated instead of rounded"}},
+      {"1;21,59,50", "1;21,59", 2, false, {"truncated instead of rounded", "off by one in the last place"}},
       {"1;22,0,10", "1;21,59", 2, false, {"off by one in the last place"}},
       {"1;21,17", "1;21,47", 2, false, {"place 2: 47 for 17"}},
       {"1;21,17", "1;51,17", 2, false, {"place 1: 51 for 21"}},
@@ -78,6 +81,9 @@ TEST(Explain, NeighbouringRowsAreCutAsTheTableIs) {
   // A value that one unit and a neighbour both explain gets both.
   d = {Typed("1;21,17"), Typed("1;21,18"), 2, false, std::nullopt, Typed("1;21,18,10")};
   EXPECT_EQ(ExplainNote(d), "off by one in the last place; the value of the next row");
+  // A neighbour's value comes before a place that happens to give it.
+  d = {Typed("1;21,17"), Typed("1;21,47"), 2, false, Typed("1;21,47"), std::nullopt};
+  EXPECT_EQ(ExplainNote(d), "the value of the previous row; place 2: 47 for 17");
 }
 
 TEST(Explain, KindsAreReported) {

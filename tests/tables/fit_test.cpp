@@ -125,7 +125,8 @@ TEST(Fit, SolarEquationWithPlantedErrors) {
   EXPECT_EQ(notes["30"], "places 1 and 2 exchanged");
   EXPECT_EQ(notes["40"], "the value of the next row");
   EXPECT_EQ(notes["50"], "sign reversed");
-  EXPECT_EQ(notes["61"], "off by one in the last place; truncated instead of rounded");
+  // 2;2,20,47: far from the half, so truncation first.
+  EXPECT_EQ(notes["61"], "truncated instead of rounded; off by one in the last place");
   EXPECT_EQ(notes["70"], "unexplained");
   for (const json& row : j["rows"])
     if (row["argument"] == "20") { EXPECT_EQ(row["residual"], -30); }
@@ -248,7 +249,7 @@ TEST(Fit, ExampleOfTheReadme) {
   for (const json& row : j["rows"]) notes[row["argument"]] = row["note"];
   const std::map<std::string, std::string> expected = {
       {"42", "place 2: 27 for 57"},
-      {"96", "place 2: 9 for 0; the value of the previous row"},
+      {"96", "the value of the previous row; place 2: 9 for 0"},
       {"138", "off by one in the last place"},
       {"156", "places 1 and 2 exchanged"}};
   EXPECT_EQ(notes, expected);
