@@ -9,11 +9,13 @@
 // decimal (a long double, in the decimal mode). A "place" is an Sxg place in
 // the first case (1, 2, ... the fractional places, 0 the units, -1 the
 // sixties, ...) and one decimal digit in the second (1 the tenths, 0 the
-// units, -1 the tens, ...); the texts number places the same way. Entries
-// are cut at a place as the calculator's RO n and TR n cut X (SxgRound /
-// SxgTrunc, RoundReal and the decimal truncation), so a table, a fit and the
-// keyboard agree on every rounded value. The Chinese mode is treated as its
-// Sxg value: places of a day, not of a fen.
+// units, -1 the tens, ...); the texts number places the same way. In the
+// Chinese mode (`fens`) places are those of a fen, as the mode cuts them:
+// 1, 2, ... the sexagesimal places of a fen, 0 the fens (0 to 9999), -1 the
+// days. Entries are cut at a place as the calculator's RO n and TR n cut X
+// (SxgRound / SxgTrunc, the Chinese fen cut, RoundReal and the decimal
+// truncation), so a table, a fit and the keyboard agree on every rounded
+// value.
 #pragma once
 #include <optional>
 #include <string>
@@ -28,8 +30,9 @@ struct TableNumber {
   bool decimal = false;
   Sxg sxg{};             // when !decimal
   long double real = 0;  // when decimal
+  bool fens = false;     // Chinese mode: places are places of a fen
 };
-TableNumber SxgNumber(const Sxg& v);
+TableNumber SxgNumber(const Sxg& v, bool fens = false);
 TableNumber RealNumber(long double v);
 
 // The entry `value` cut after fractional place `places` (0..14 sexagesimal,

@@ -121,7 +121,9 @@ FitResult Search(FitProblem& problem) {
     }
     const TableNumber entry = CutEntry(at[i].value, row.places, problem.trunc());
     d.entry = EntryText(entry, row.places, problem.entry_mode());
-    d.residual = std::llround(UnitsDifference(row.attested, entry, row.places));
+    TableNumber attested = row.attested;
+    attested.fens = entry.fens;
+    d.residual = std::llround(UnitsDifference(attested, entry, row.places));
     Disagreement why{at[i].value, row.attested, row.places, problem.trunc(), std::nullopt, std::nullopt};
     if (i > 0 && at[i - 1].ok && at[i - 1].value.decimal == entry.decimal) why.previous = at[i - 1].value;
     if (i + 1 < space.rows && at[i + 1].ok && at[i + 1].value.decimal == entry.decimal) why.next = at[i + 1].value;
