@@ -27,6 +27,7 @@ constexpr int kFens = 10000;        // fens in a day
 // attested value, whose decimal text may not be exact in binary). False when
 // it does not fit (a decimal value of 10^37 units or more, an overflow mark).
 bool ToUnits(const TableNumber& v, int places, Cut cut, Units& out) {
+  assert(places >= 0 && places <= (v.decimal ? 19 : 14));
   if (v.decimal) {
     if (!std::isfinite(v.real)) return false;
     // Scaled one step of 10 at a time, as the rounding command scales.

@@ -25,7 +25,11 @@ std::vector<int64_t> Spread(int64_t lo, int64_t hi, int64_t cells) {
   return s;
 }
 
-int Dims(const SearchSpace& space) { return static_cast<int>(space.low.size()); }
+int Dims(const SearchSpace& space) {
+  assert(!space.low.empty() && space.low.size() <= 3 && space.low.size() == space.high.size());
+  for (size_t d = 0; d < space.low.size(); ++d) assert(space.low[d] < space.high[d]);
+  return static_cast<int>(space.low.size());
+}
 
 GridPoint Clamp(const SearchSpace& space, GridPoint k) {
   for (int d = 0; d < Dims(space); ++d) k[d] = std::clamp(k[d], space.low[d], space.high[d]);
@@ -239,6 +243,7 @@ int AgreementAt(const SearchSpace& space, const RowEvaluator& eval, const GridPo
 
 std::vector<GridInterval> AgreementIntervals(const SearchSpace& space, const RowEvaluator& eval,
                                              const GridPoint& at, int dim, int& best) {
+  assert(dim >= 0 && dim < Dims(space) && static_cast<int>(at.size()) == Dims(space));
   const std::vector<int64_t> samples = Spread(space.low[dim], space.high[dim], kCoarseCells);
   const size_t m = samples.size();
   std::vector<std::pair<int64_t, int>> events;  // +1 where a row starts agreeing, -1 where it stops

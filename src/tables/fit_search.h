@@ -38,7 +38,7 @@ using RowEvaluator = std::function<RowEval(int row, const GridPoint& k)>;
 
 struct SearchSpace {
   int rows = 0;
-  GridPoint low, high;  // inclusive bounds of every parameter, low < high
+  GridPoint low, high;  // inclusive bounds of one to three parameters, low < high
 };
 
 struct GridInterval {
@@ -72,8 +72,8 @@ struct Estimate {
 // Smallest sum of squared residuals (Gauss-Newton from the best of a coarse
 // grid), with standard errors from the linearised problem.
 Estimate LeastSquares(const SearchSpace& space, const RowEvaluator& eval);
-// Smallest largest residual (coordinate-wise ternary search from the best of
-// a coarse grid).
+// Smallest largest residual (a compass search, diagonals included, from the
+// best of a coarse grid, its step halved down to one grid step).
 Estimate Minimax(const SearchSpace& space, const RowEvaluator& eval);
 
 }  // namespace qirn
