@@ -91,7 +91,13 @@ FitResult Search(FitProblem& problem) {
     r.params[0].intervals = AgreementIntervals(space, eval, {0}, 0, r.best);
     r.at = {Middle(Nearest(r.params[0].intervals, ls.value[0]))};
   } else {
-    r.regions = AgreementRegions(space, eval, r.best);
+    std::vector<GridPoint> seeds;
+    for (const Estimate* e : {&ls, &mm}) {
+      GridPoint k;
+      for (double v : e->value) k.push_back(std::llround(v));
+      seeds.push_back(k);
+    }
+    r.regions = AgreementRegions(space, eval, r.best, seeds);
     r.at = GridPoint(dims);
     for (int d = 0; d < dims; ++d) r.at[d] = r.regions.front().low[d] + (r.regions.front().high[d] - 1 - r.regions.front().low[d]) / 2;
   }

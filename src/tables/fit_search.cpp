@@ -292,16 +292,28 @@ std::vector<GridInterval> AgreementIntervals(const SearchSpace& space, const Row
   return out;
 }
 
-std::vector<GridBox> AgreementRegions(const SearchSpace& space, const RowEvaluator& eval, int& best) {
+std::vector<GridBox> AgreementRegions(const SearchSpace& space, const RowEvaluator& eval, int& best,
+                                     const std::vector<GridPoint>& seeds) {
   const int dims = Dims(space);
   const int64_t cells = CoarseCells(dims);
-  // Boxes looked into with a grid of `cells` cells each; the centre of every
-  // box of best points of a level becomes a look of one spacing around it
-  // at the next (three at most), until the spacing is one grid step.
+  // Boxes looked into with a grid of `cells` cells each, first the whole
+  // space and one coarse spacing around each seed; the centre of every box
+  // of best points of a level becomes a look of one spacing around it at
+  // the next (three at most), until the spacing is one grid step.
   struct Look {
     GridPoint lo, hi;
   };
   std::vector<Look> looks{{space.low, space.high}};
+  for (const GridPoint& seed : seeds) {
+    if (static_cast<int>(seed.size()) != dims) continue;
+    Look around;
+    for (int d = 0; d < dims; ++d) {
+      const int64_t step = std::max<int64_t>(1, (space.high[d] - space.low[d] + cells - 1) / cells);
+      around.lo.push_back(std::max(space.low[d], seed[d] - step));
+      around.hi.push_back(std::min(space.high[d], seed[d] + step));
+    }
+    looks.push_back(around);
+  }
   std::vector<GridBox> regions;
   best = -1;
   for (int level = 0; !looks.empty() && level < 64; ++level) {

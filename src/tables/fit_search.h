@@ -60,8 +60,10 @@ struct GridBox {
 };
 
 // Two or three parameters: boxes of the grid whose points reach the largest
-// agreement found, coarse to fine.
-std::vector<GridBox> AgreementRegions(const SearchSpace& space, const RowEvaluator& eval, int& best);
+// agreement found, coarse to fine over the whole space and around the seeds
+// (points where the best agreement is likely, such as the estimates).
+std::vector<GridBox> AgreementRegions(const SearchSpace& space, const RowEvaluator& eval, int& best,
+                                     const std::vector<GridPoint>& seeds = {});
 
 struct Estimate {
   std::vector<double> value;  // grid units, per parameter
