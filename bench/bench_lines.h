@@ -19,4 +19,9 @@ int RunKeys(std::FILE* out, int passes);
 // of goals not met.
 int RunPrograms(std::FILE* out, int passes);
 
+// `qirn fit` on a table of 90 rows, one parameter and two (run after the
+// others: the benchmarks registered before are cleared); prints a Markdown
+// table and returns the number of goals not met.
+int RunFits(std::FILE* out, bool verbose);
+
 }  // namespace qirn::bench

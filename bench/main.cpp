@@ -1,7 +1,7 @@
-// qirn_bench [--micro-only | --keys-only | --programs-only] [--verbose] [--passes=N] [benchmark flags]
+// qirn_bench [--micro-only | --keys-only | --programs-only | --fit-only] [--verbose] [--passes=N] [benchmark flags]
 // Prints Markdown tables: the machine, ours beside MPFR-120 with ratios, then
-// the keystroke replay and the start-up. Exits 0; the tables say which goals
-// are met.
+// the keystroke replay and the start-up, then the fits. Exits 0; the tables
+// say which goals are met.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -35,16 +35,18 @@ bool HasFlag(const std::vector<char*>& args, const char* prefix) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool micro = true, keys = true, programs = true, verbose = false;
+  bool micro = true, keys = true, programs = true, fits = true, verbose = false;
   int passes = 5;
   std::vector<char*> args{argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--micro-only") == 0)
-      keys = programs = false;
+      keys = programs = fits = false;
     else if (std::strcmp(argv[i], "--keys-only") == 0)
-      micro = programs = false;
+      micro = programs = fits = false;
     else if (std::strcmp(argv[i], "--programs-only") == 0)
-      micro = keys = false;
+      micro = keys = fits = false;
+    else if (std::strcmp(argv[i], "--fit-only") == 0)
+      micro = keys = programs = false;
     else if (std::strcmp(argv[i], "--verbose") == 0)
       verbose = true;
     else if (std::strncmp(argv[i], "--passes=", 9) == 0)
@@ -82,6 +84,10 @@ int main(int argc, char** argv) {
   }
   if (keys) missed += qirn::bench::RunKeys(stdout, passes);
   if (programs) missed += qirn::bench::RunPrograms(stdout, passes);
+  if (fits) {
+    std::printf("\n");
+    missed += qirn::bench::RunFits(stdout, verbose);
+  }
   std::printf("\nGoals not met: %d\n", missed);
   benchmark::Shutdown();
   return 0;

@@ -10,6 +10,7 @@
 
 #include "decimal/real_format.h"
 #include "sexagesimal/sxg_arith.h"
+#include "sexagesimal/sxg_constants.h"
 
 namespace qirn {
 namespace {
@@ -20,11 +21,13 @@ enum class Cut { Round, Trunc, Nearest };
 
 constexpr int kFirstSxgPlace = -4;
 constexpr int kDecimalDigits = 37;  // 10^37 < 2^127
+constexpr int kFens = 10000;        // fens in a day
 
 // The value in whole units of place `places`, cut as asked (Nearest for an
 // attested value, whose decimal text may not be exact in binary). False when
 // it does not fit (a decimal value of 10^37 units or more, an overflow mark).
 bool ToUnits(const TableNumber& v, int places, Cut cut, Units& out) {
+  assert(places >= 0 && places <= (v.decimal ? 19 : 14));
   if (v.decimal) {
     if (!std::isfinite(v.real)) return false;
     // Scaled one step of 10 at a time, as the rounding command scales.
@@ -43,6 +46,26 @@ bool ToUnits(const TableNumber& v, int places, Cut cut, Units& out) {
     return true;
   }
   Sxg c = v.sxg;
+  if (v.fens) {
+    // Whole days, then the fraction of a day in fens cut as the Chinese
+    // mode cuts it; a typed number of fens comes back from the product a
+    // little off in the last places, so an attested one is rounded first.
+    Units days = 0;
+    for (int i = kFirstSxgPlace; i <= 0; ++i) days = days * 60 + c.Digits[i];
+    Sxg fens = c;
+    for (int i = kFirstSxgPlace; i <= 0; ++i) fens.Digits[i] = 0;
+    fens.Neg = false;
+    SxgMultiplication(fens, Wan, fens);
+    if (cut == Cut::Round) SxgRound(fens, static_cast<int16_t>(places), fens);
+    if (cut == Cut::Nearest) SxgRound(fens, static_cast<int16_t>(std::min(places + 4, 14)), fens);
+    Units u = 0;
+    for (int i = kFirstSxgPlace; i <= places; ++i) u = u * 60 + fens.Digits[i];
+    Units scale = kFens;
+    for (int i = 0; i < places; ++i) scale *= 60;
+    u += days * scale;
+    out = c.Neg ? -u : u;
+    return true;
+  }
   if (cut == Cut::Round) SxgRound(c, static_cast<int16_t>(places), c);
   if (c.Digits[kFirstSxgPlace] >= 60 || c.Digits[kFirstSxgPlace] < 0) return false;
   Units u = 0;
@@ -51,15 +74,24 @@ bool ToUnits(const TableNumber& v, int places, Cut cut, Units& out) {
   return true;
 }
 
-// The places of |u|, lowest (place `places`) first.
-std::vector<int> PlacesOf(Units u, int base, int places) {
+// The places of |u|, lowest (place `places`) first: base-60 places down to
+// -4, decimal digits, or in fens the places of a fen, the fens and the days.
+std::vector<int64_t> PlacesOf(Units u, const TableNumber& kind, int places) {
   if (u < 0) u = -u;
-  const int count = base == 60 ? places - kFirstSxgPlace + 1 : kDecimalDigits;
-  std::vector<int> d;
-  d.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    d.push_back(static_cast<int>(u % base));
-    u /= base;
+  std::vector<int> radix;
+  if (kind.decimal)
+    radix.assign(kDecimalDigits, 10);
+  else if (kind.fens) {
+    radix.assign(places, 60);
+    radix.push_back(kFens);
+    radix.push_back(0);  // the days, whole
+  } else
+    radix.assign(places - kFirstSxgPlace + 1, 60);
+  std::vector<int64_t> d;
+  d.reserve(radix.size());
+  for (int r : radix) {
+    d.push_back(static_cast<int64_t>(r == 0 ? u : u % r));
+    u = r == 0 ? 0 : u / r;
   }
   return d;
 }
@@ -68,9 +100,10 @@ Units Abs(Units u) { return u < 0 ? -u : u; }
 
 }  // namespace
 
-TableNumber SxgNumber(const Sxg& v) {
+TableNumber SxgNumber(const Sxg& v, bool fens) {
   TableNumber n;
   n.sxg = v;
+  n.fens = fens;
   return n;
 }
 
@@ -96,17 +129,36 @@ TableNumber CutEntry(const TableNumber& value, int places, bool trunc) {
     r.real = value.real < 0 && a != 0 ? -a : a;
     return r;
   }
+  const int16_t n = static_cast<int16_t>(places);
+  if (value.fens) {
+    // As the Chinese mode's rounding: the fraction of a day in fens cut at
+    // the place of a fen, the whole days kept.
+    Sxg fens = value.sxg, days{};
+    for (int i = kFirstSxgPlace; i <= 0; ++i) fens.Digits[i] = 0;
+    if (IsZero(fens)) fens.Neg = false;
+    SxgTrunc(value.sxg, 0, days);
+    SxgMultiplication(fens, Wan, fens);
+    if (trunc)
+      SxgTrunc(fens, n, fens);
+    else
+      SxgRound(fens, n, fens);
+    SxgDivision(fens, Wan, fens);
+    SxgAddition(days, fens, r.sxg);
+    return r;
+  }
   if (trunc)
-    SxgTrunc(value.sxg, static_cast<int16_t>(places), r.sxg);
+    SxgTrunc(value.sxg, n, r.sxg);
   else
-    SxgRound(value.sxg, static_cast<int16_t>(places), r.sxg);
+    SxgRound(value.sxg, n, r.sxg);
   return r;
 }
 
 bool SameEntry(const TableNumber& a, const TableNumber& b, int places) {
   assert(a.decimal == b.decimal);
   Units ua = 0, ub = 0;
-  if (!ToUnits(a, places, Cut::Nearest, ua) || !ToUnits(b, places, Cut::Nearest, ub)) return false;
+  TableNumber b_as_a = b;
+  b_as_a.fens = a.fens;
+  if (!ToUnits(a, places, Cut::Nearest, ua) || !ToUnits(b_as_a, places, Cut::Nearest, ub)) return false;
   return ua == ub;
 }
 
@@ -123,16 +175,18 @@ double UnitsDifference(const TableNumber& a, const TableNumber& b, int places) {
   long double u = 0;
   for (int i = kFirstSxgPlace; i <= 15; ++i) u = u * 60 + d.Digits[i];
   for (int i = 15; i > places; --i) u /= 60;
+  if (a.fens) u *= kFens;
   return static_cast<double>(d.Neg ? -u : u);
 }
 
 std::vector<Explanation> Explain(const Disagreement& d) {
   assert(d.computed.decimal == d.attested.decimal);
-  const int base = d.computed.decimal ? 10 : 60;
   const int places = d.places;
   const Cut table_cut = d.trunc ? Cut::Trunc : Cut::Round;
   Units entry = 0, other = 0, attested = 0;
-  if (!ToUnits(d.attested, places, d.attested.decimal ? Cut::Nearest : Cut::Trunc, attested) ||
+  TableNumber written = d.attested;
+  written.fens = d.computed.fens;  // read as the table's places are
+  if (!ToUnits(written, places, Cut::Nearest, attested) ||
       !ToUnits(d.computed, places, table_cut, entry) ||
       !ToUnits(d.computed, places, d.trunc ? Cut::Round : Cut::Trunc, other))
     return {{Why::Unexplained, "unexplained"}};
@@ -140,24 +194,44 @@ std::vector<Explanation> Explain(const Disagreement& d) {
 
   std::vector<Explanation> out;
   const Units diff = attested - entry;
-  if (Abs(diff) == 1) out.push_back({Why::OffByOne, "off by one in the last place"});
-  if (attested == other && other != entry) {
+  const bool one = Abs(diff) == 1;
+  const bool other_cut = attested == other && other != entry;
+  // One unit off and the other cut both fit: computation noise is the more
+  // likely when the unrounded value lies near the boundary that the other
+  // cut puts it across (a fraction of the unit discarded near 1/2 when
+  // rounding, near 1 when truncating); otherwise the other cut is.
+  const double beyond = std::fabs(UnitsDifference(d.computed, CutEntry(d.computed, places, true), places));
+  const bool noise_first = d.trunc ? beyond > 0.75 : beyond < 0.75;
+  const Explanation off{Why::OffByOne, "off by one in the last place"};
+  if (one && (!other_cut || noise_first)) out.push_back(off);
+  if (other_cut) {
     if (d.trunc)
       out.push_back({Why::Rounded, "rounded instead of truncated"});
     else
       out.push_back({Why::Truncated, "truncated instead of rounded"});
+    if (one && !noise_first) out.push_back(off);
   }
+
+  // A neighbour's value is more telling than a place that happens to make
+  // the same number.
+  Units row = 0;
+  if (d.previous && d.previous->decimal == d.computed.decimal && ToUnits(*d.previous, places, table_cut, row) &&
+      row == attested)
+    out.push_back({Why::PreviousRow, "the value of the previous row"});
+  if (d.next && d.next->decimal == d.computed.decimal && ToUnits(*d.next, places, table_cut, row) &&
+      row == attested)
+    out.push_back({Why::NextRow, "the value of the next row"});
 
   // Place by place, when the signs agree (or one of them is zero).
   if ((attested < 0) == (entry < 0) || attested == 0 || entry == 0) {
-    const std::vector<int> a = PlacesOf(attested, base, places);
-    const std::vector<int> e = PlacesOf(entry, base, places);
+    const std::vector<int64_t> a = PlacesOf(attested, d.computed, places);
+    const std::vector<int64_t> e = PlacesOf(entry, d.computed, places);
     std::vector<int> differ;
     for (size_t i = 0; i < a.size(); ++i)
       if (a[i] != e[i]) differ.push_back(static_cast<int>(i));
     auto place = [&](int i) { return std::to_string(places - i); };
     // One unit in the last place is already said above.
-    if (differ.size() == 1 && Abs(diff) != 1) {
+    if (differ.size() == 1 && !one) {
       const int i = differ[0];
       out.push_back({Why::Miscopied, "place " + place(i) + ": " + std::to_string(a[i]) + " for " +
                                          std::to_string(e[i])});
@@ -166,14 +240,6 @@ std::vector<Explanation> Explain(const Disagreement& d) {
         a[differ[1]] == e[differ[0]])
       out.push_back({Why::Exchanged, "places " + place(differ[1]) + " and " + place(differ[0]) + " exchanged"});
   }
-
-  Units row = 0;
-  if (d.previous && d.previous->decimal == d.computed.decimal && ToUnits(*d.previous, places, table_cut, row) &&
-      row == attested)
-    out.push_back({Why::PreviousRow, "the value of the previous row"});
-  if (d.next && d.next->decimal == d.computed.decimal && ToUnits(*d.next, places, table_cut, row) &&
-      row == attested)
-    out.push_back({Why::NextRow, "the value of the next row"});
   if (entry != 0 && attested == -entry) out.push_back({Why::SignReversed, "sign reversed"});
 
   if (out.empty()) out.push_back({Why::Unexplained, "unexplained"});

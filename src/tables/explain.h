@@ -1,19 +1,21 @@
 // Explanations of a table entry that disagrees with its recomputation: the
 // simplest changes that turn the recomputed entry into the attested one (an
-// error of one unit in the last place, truncation for rounding, a miscopied
-// place, two places exchanged, a neighbouring row's value, the sign), the
-// most likely first. Used by `qirn fit` and by the note column of
+// error of one unit in the last place, truncation for rounding, a
+// neighbouring row's value, a miscopied place, two places exchanged, the
+// sign), the most likely first. Used by `qirn fit` and by the note column of
 // `qirn table --compare`.
 //
 // Values are sexagesimal (an Sxg, in every mode but the decimal one) or
 // decimal (a long double, in the decimal mode). A "place" is an Sxg place in
 // the first case (1, 2, ... the fractional places, 0 the units, -1 the
 // sixties, ...) and one decimal digit in the second (1 the tenths, 0 the
-// units, -1 the tens, ...); the texts number places the same way. Entries
-// are cut at a place as the calculator's RO n and TR n cut X (SxgRound /
-// SxgTrunc, RoundReal and the decimal truncation), so a table, a fit and the
-// keyboard agree on every rounded value. The Chinese mode is treated as its
-// Sxg value: places of a day, not of a fen.
+// units, -1 the tens, ...); the texts number places the same way. In the
+// Chinese mode (`fens`) places are those of a fen, as the mode cuts them:
+// 1, 2, ... the sexagesimal places of a fen, 0 the fens (0 to 9999), -1 the
+// days. Entries are cut at a place as the calculator's RO n and TR n cut X
+// (SxgRound / SxgTrunc, the Chinese fen cut, RoundReal and the decimal
+// truncation), so a table, a fit and the keyboard agree on every rounded
+// value.
 #pragma once
 #include <optional>
 #include <string>
@@ -28,8 +30,9 @@ struct TableNumber {
   bool decimal = false;
   Sxg sxg{};             // when !decimal
   long double real = 0;  // when decimal
+  bool fens = false;     // Chinese mode: places are places of a fen
 };
-TableNumber SxgNumber(const Sxg& v);
+TableNumber SxgNumber(const Sxg& v, bool fens = false);
 TableNumber RealNumber(long double v);
 
 // The entry `value` cut after fractional place `places` (0..14 sexagesimal,
@@ -49,10 +52,10 @@ enum class Why {
   OffByOne,      // "off by one in the last place"
   Truncated,     // "truncated instead of rounded"
   Rounded,       // "rounded instead of truncated"
-  Miscopied,     // "place 2: 26 for 56" (the attested number for the recomputed one)
-  Exchanged,     // "places 2 and 3 exchanged"
   PreviousRow,   // "the value of the previous row"
   NextRow,       // "the value of the next row"
+  Miscopied,     // "place 2: 26 for 56" (the attested number for the recomputed one)
+  Exchanged,     // "places 2 and 3 exchanged"
   SignReversed,  // "sign reversed"
   Unexplained,   // "unexplained"
 };
@@ -72,7 +75,12 @@ struct Disagreement {
 };
 
 // The explanations, most likely first; empty when the attested entry agrees
-// with the recomputed one, {Unexplained} when nothing explains it.
+// with the recomputed one, {Unexplained} when nothing explains it. The order
+// is the one of Why, except that the other cut comes before one unit off
+// when the unrounded value lies far from the boundary between the two (a
+// discarded fraction of 3/4 or more of the last unit when rounding, 3/4 or
+// less when truncating), and a neighbouring row's value comes before a
+// miscopied or exchanged place.
 std::vector<Explanation> Explain(const Disagreement& d);
 
 // The texts of Explain joined with "; " (empty for an agreement): the note.

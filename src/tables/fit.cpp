@@ -91,7 +91,13 @@ FitResult Search(FitProblem& problem) {
     r.params[0].intervals = AgreementIntervals(space, eval, {0}, 0, r.best);
     r.at = {Middle(Nearest(r.params[0].intervals, ls.value[0]))};
   } else {
-    r.regions = AgreementRegions(space, eval, r.best);
+    std::vector<GridPoint> seeds;
+    for (const Estimate* e : {&ls, &mm}) {
+      GridPoint k;
+      for (double v : e->value) k.push_back(std::llround(v));
+      seeds.push_back(k);
+    }
+    r.regions = AgreementRegions(space, eval, r.best, seeds);
     r.at = GridPoint(dims);
     for (int d = 0; d < dims; ++d) r.at[d] = r.regions.front().low[d] + (r.regions.front().high[d] - 1 - r.regions.front().low[d]) / 2;
   }
@@ -121,7 +127,9 @@ FitResult Search(FitProblem& problem) {
     }
     const TableNumber entry = CutEntry(at[i].value, row.places, problem.trunc());
     d.entry = EntryText(entry, row.places, problem.entry_mode());
-    d.residual = std::llround(UnitsDifference(row.attested, entry, row.places));
+    TableNumber attested = row.attested;
+    attested.fens = entry.fens;
+    d.residual = std::llround(UnitsDifference(attested, entry, row.places));
     Disagreement why{at[i].value, row.attested, row.places, problem.trunc(), std::nullopt, std::nullopt};
     if (i > 0 && at[i - 1].ok && at[i - 1].value.decimal == entry.decimal) why.previous = at[i - 1].value;
     if (i + 1 < space.rows && at[i + 1].ok && at[i + 1].value.decimal == entry.decimal) why.next = at[i + 1].value;
@@ -133,8 +141,14 @@ FitResult Search(FitProblem& problem) {
 
 std::string Shown(const ParamGrid& p, double k) { return GridShown(p, std::llround(k)); }
 
+// A standard error too large for the grid's whole numbers (the parameters
+// cannot be told apart) or with too few rows is undetermined.
+bool Determined(double error) { return std::isfinite(error) && std::fabs(error) < 1e15; }
+std::string ErrorText(const ParamGrid& p, double error) { return Determined(error) ? Shown(p, error) : "undetermined"; }
+
 std::string Json(const FitProblem& problem, const FitResult& r) {
   using nlohmann::ordered_json;
+  using json = ordered_json;
   ordered_json out;
   ordered_json params = ordered_json::array();
   for (size_t d = 0; d < r.params.size(); ++d) {
@@ -145,7 +159,7 @@ std::string Json(const FitProblem& problem, const FitResult& r) {
       intervals.push_back({{"low", GridShown(g, i.low)}, {"high", GridShown(g, i.high)}, {"agree", i.agree}});
     params.push_back({{"name", g.name},
                       {"least_squares", Shown(g, p.least_squares.value[0])},
-                      {"standard_error", Shown(g, p.least_squares.error[0])},
+                      {"standard_error", Determined(p.least_squares.error[0]) ? json(Shown(g, p.least_squares.error[0])) : json()},
                       {"minimax", Shown(g, p.minimax.value[0])},
                       {"best_agreement", p.best},
                       {"intervals", intervals}});
@@ -211,7 +225,7 @@ std::string Text(const FitProblem& problem, const FitResult& r) {
     const ParamResult& p = r.params[d];
     t += "\n" + g.name + " from " + GridShown(g, g.low) + " to " + GridShown(g, g.high) + "\n";
     std::vector<std::vector<std::string>> lines = {
-        {"least squares", Shown(g, p.least_squares.value[0]), "standard error " + Shown(g, p.least_squares.error[0])},
+        {"least squares", Shown(g, p.least_squares.value[0]), "standard error " + ErrorText(g, p.least_squares.error[0])},
         {"minimax", Shown(g, p.minimax.value[0])},
         {"exact agreement", std::to_string(p.best) + " of " + std::to_string(n) + " entries" +
                                 (r.params.size() > 1 ? " (the other parameters as below)" : "")}};

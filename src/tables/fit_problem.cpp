@@ -19,7 +19,7 @@ int64_t Power(int base, int n) {
 
 TableNumber XOf(const Machine& m) {
   const State& s = m.state();
-  return IsDecimalMode(s) ? RealNumber(s.RealStack[0]) : SxgNumber(s.SxgStack[0]);
+  return IsDecimalMode(s) ? RealNumber(s.RealStack[0]) : SxgNumber(s.SxgStack[0], s.NumberMode == 'C');
 }
 
 // The last nonzero fractional place of an Sxg (0 when it is whole).
@@ -218,10 +218,12 @@ Recomputed FitProblem::Recompute(int r, const GridPoint& k) {
                             (row.attested.decimal ? "decimal" : "sexagesimal") + " (MODE or CONV in the program?)"};
   RowEval& e = out.eval;
   e.ok = true;
-  e.residual = UnitsDifference(row.attested, out.value, row.places);
+  TableNumber attested = row.attested;
+  attested.fens = out.value.fens;  // compared in the places of the results
+  e.residual = UnitsDifference(attested, out.value, row.places);
   const TableNumber entry = CutEntry(out.value, row.places, trunc_);
-  e.agrees = SameEntry(entry, row.attested, row.places);
-  if (!e.agrees) e.side = UnitsDifference(row.attested, entry, row.places) > 0 ? 1 : -1;
+  e.agrees = SameEntry(entry, attested, row.places);
+  if (!e.agrees) e.side = UnitsDifference(attested, entry, row.places) > 0 ? 1 : -1;
   // The agreement window in residual terms: (-1/2, 1/2] around 0 when
   // rounding; when truncating, the unit below the attested magnitude.
   const bool negative = out.value.decimal ? out.value.real < 0 : out.value.sxg.Neg;

@@ -25,7 +25,11 @@ std::vector<int64_t> Spread(int64_t lo, int64_t hi, int64_t cells) {
   return s;
 }
 
-int Dims(const SearchSpace& space) { return static_cast<int>(space.low.size()); }
+int Dims(const SearchSpace& space) {
+  assert(!space.low.empty() && space.low.size() <= 3 && space.low.size() == space.high.size());
+  for (size_t d = 0; d < space.low.size(); ++d) assert(space.low[d] < space.high[d]);
+  return static_cast<int>(space.low.size());
+}
 
 GridPoint Clamp(const SearchSpace& space, GridPoint k) {
   for (int d = 0; d < Dims(space); ++d) k[d] = std::clamp(k[d], space.low[d], space.high[d]);
@@ -179,6 +183,53 @@ bool Solve(std::vector<std::vector<double>> a, std::vector<double>& b) {
   return true;
 }
 
+// Compass search from k over its neighbours in every direction (diagonals
+// too, for the ridges of a largest residual): at most `moves` moves to a
+// better neighbour for each step length, the step halved from `step` down
+// to one grid step. Returns the cost at k; k and its rows e are updated.
+double Compass(const SearchSpace& space, const RowEvaluator& eval, double (*cost)(const std::vector<RowEval>&),
+               GridPoint step, int moves, GridPoint& k, std::vector<RowEval>& e) {
+  const int dims = Dims(space);
+  std::vector<GridPoint> dirs(1);
+  for (int d = 0; d < dims; ++d) {
+    std::vector<GridPoint> next;
+    for (const GridPoint& p : dirs)
+      for (int64_t v : {-1, 0, 1}) {
+        GridPoint q = p;
+        q.push_back(v);
+        next.push_back(q);
+      }
+    dirs = std::move(next);
+  }
+  double c = cost(e);
+  for (;;) {
+    for (int move = 0; move < moves; ++move) {
+      bool better = false;
+      for (const GridPoint& dir : dirs) {
+        GridPoint q = k;
+        for (int d = 0; d < dims; ++d) q[d] += dir[d] * step[d];
+        q = Clamp(space, q);
+        if (q == k) continue;
+        std::vector<RowEval> eq = AllRows(space, eval, q);
+        const double cq = cost(eq);
+        if (cq < c) {
+          c = cq;
+          k = q;
+          e = std::move(eq);
+          better = true;
+        }
+      }
+      if (!better) break;
+    }
+    bool done = true;
+    for (int d = 0; d < dims; ++d) {
+      done = done && step[d] <= 1;
+      step[d] = std::max<int64_t>(1, step[d] / 2);
+    }
+    if (done) return c;
+  }
+}
+
 }  // namespace
 
 int AgreementAt(const SearchSpace& space, const RowEvaluator& eval, const GridPoint& k) {
@@ -192,6 +243,7 @@ int AgreementAt(const SearchSpace& space, const RowEvaluator& eval, const GridPo
 
 std::vector<GridInterval> AgreementIntervals(const SearchSpace& space, const RowEvaluator& eval,
                                              const GridPoint& at, int dim, int& best) {
+  assert(dim >= 0 && dim < Dims(space) && static_cast<int>(at.size()) == Dims(space));
   const std::vector<int64_t> samples = Spread(space.low[dim], space.high[dim], kCoarseCells);
   const size_t m = samples.size();
   std::vector<std::pair<int64_t, int>> events;  // +1 where a row starts agreeing, -1 where it stops
@@ -240,16 +292,28 @@ std::vector<GridInterval> AgreementIntervals(const SearchSpace& space, const Row
   return out;
 }
 
-std::vector<GridBox> AgreementRegions(const SearchSpace& space, const RowEvaluator& eval, int& best) {
+std::vector<GridBox> AgreementRegions(const SearchSpace& space, const RowEvaluator& eval, int& best,
+                                     const std::vector<GridPoint>& seeds) {
   const int dims = Dims(space);
   const int64_t cells = CoarseCells(dims);
-  // Boxes looked into with a grid of `cells` cells each; the centre of every
-  // box of best points of a level becomes a look of one spacing around it
-  // at the next (three at most), until the spacing is one grid step.
+  // Boxes looked into with a grid of `cells` cells each, first the whole
+  // space and one coarse spacing around each seed; the centre of every box
+  // of best points of a level becomes a look of one spacing around it at
+  // the next (three at most), until the spacing is one grid step.
   struct Look {
     GridPoint lo, hi;
   };
   std::vector<Look> looks{{space.low, space.high}};
+  for (const GridPoint& seed : seeds) {
+    if (static_cast<int>(seed.size()) != dims) continue;
+    Look around;
+    for (int d = 0; d < dims; ++d) {
+      const int64_t step = std::max<int64_t>(1, (space.high[d] - space.low[d] + cells - 1) / cells);
+      around.lo.push_back(std::max(space.low[d], seed[d] - step));
+      around.hi.push_back(std::min(space.high[d], seed[d] + step));
+    }
+    looks.push_back(around);
+  }
   std::vector<GridBox> regions;
   best = -1;
   for (int level = 0; !looks.empty() && level < 64; ++level) {
@@ -398,29 +462,18 @@ Estimate LeastSquares(const SearchSpace& space, const RowEvaluator& eval) {
     }
     if (!moved) break;
   }
-  // Polish on the grid: one step either way along every parameter.
-  for (bool better = true; better;) {
-    better = false;
-    for (int d = 0; d < dims; ++d)
-      for (int64_t dir : {-1, 1}) {
-        GridPoint k = Rounded(space, x);
-        k[d] += dir;
-        k = Clamp(space, k);
-        std::vector<RowEval> ek = AllRows(space, eval, k);
-        const double sk = SumOfSquares(ek);
-        if (sk < s) {
-          x.assign(k.begin(), k.end());
-          e = std::move(ek);
-          s = sk;
-          better = true;
-        }
-      }
+  // Polish on the grid, a few steps at most (in a long valley of two
+  // parameters single steps could walk for ever).
+  {
+    GridPoint k = Rounded(space, x);
+    s = Compass(space, eval, SumOfSquares, GridPoint(dims, 8), 4, k, e);
+    x.assign(k.begin(), k.end());
   }
   int used = 0;
   for (const RowEval& r : e) used += r.ok;
   out.ok = used > 0;
   out.value = x;
-  out.error.assign(dims, 0);
+  out.error.assign(dims, std::numeric_limits<double>::quiet_NaN());  // too few rows to tell
   std::vector<std::vector<double>> inv(dims, std::vector<double>(dims, 0));
   if (used > dims && !jtj.empty()) {
     const double variance = s / (used - dims);
@@ -435,55 +488,12 @@ Estimate LeastSquares(const SearchSpace& space, const RowEvaluator& eval) {
 }
 
 Estimate Minimax(const SearchSpace& space, const RowEvaluator& eval) {
-  const int dims = Dims(space);
   GridPoint spacing;
   GridPoint x = BestOfGrid(space, eval, Largest, spacing);
   Estimate out;
   if (x.empty()) return out;
-  double m = Largest(AllRows(space, eval, x));
-  // Compass search over the neighbours in every direction (diagonals too,
-  // for the ridges of a largest residual), the step halved down to one.
-  std::vector<GridPoint> dirs(1);
-  for (int d = 0; d < dims; ++d) {
-    std::vector<GridPoint> next;
-    for (const GridPoint& p : dirs)
-      for (int64_t v : {-1, 0, 1}) {
-        GridPoint q = p;
-        q.push_back(v);
-        next.push_back(q);
-      }
-    dirs = std::move(next);
-  }
-  GridPoint step = spacing;
-  for (;;) {
-    bool better = true;
-    while (better) {
-      better = false;
-      for (const GridPoint& dir : dirs) {
-        GridPoint k = x;
-        bool zero = true;
-        for (int d = 0; d < dims; ++d) {
-          k[d] += dir[d] * step[d];
-          zero = zero && dir[d] == 0;
-        }
-        if (zero) continue;
-        k = Clamp(space, k);
-        if (k == x) continue;
-        const double mk = Largest(AllRows(space, eval, k));
-        if (mk < m) {
-          m = mk;
-          x = k;
-          better = true;
-        }
-      }
-    }
-    bool done = true;
-    for (int d = 0; d < dims; ++d) {
-      done = done && step[d] == 1;
-      step[d] = std::max<int64_t>(1, step[d] / 2);
-    }
-    if (done) break;
-  }
+  std::vector<RowEval> e = AllRows(space, eval, x);
+  const double m = Compass(space, eval, Largest, spacing, 64, x, e);
   out.ok = m < kRefused;
   out.value.assign(x.begin(), x.end());
   return out;

@@ -38,7 +38,7 @@ using RowEvaluator = std::function<RowEval(int row, const GridPoint& k)>;
 
 struct SearchSpace {
   int rows = 0;
-  GridPoint low, high;  // inclusive bounds of every parameter, low < high
+  GridPoint low, high;  // inclusive bounds of one to three parameters, low < high
 };
 
 struct GridInterval {
@@ -60,20 +60,22 @@ struct GridBox {
 };
 
 // Two or three parameters: boxes of the grid whose points reach the largest
-// agreement found, coarse to fine.
-std::vector<GridBox> AgreementRegions(const SearchSpace& space, const RowEvaluator& eval, int& best);
+// agreement found, coarse to fine over the whole space and around the seeds
+// (points where the best agreement is likely, such as the estimates).
+std::vector<GridBox> AgreementRegions(const SearchSpace& space, const RowEvaluator& eval, int& best,
+                                     const std::vector<GridPoint>& seeds = {});
 
 struct Estimate {
   std::vector<double> value;  // grid units, per parameter
-  std::vector<double> error;  // least squares: standard errors in grid units (empty for minimax)
+  std::vector<double> error;  // least squares: standard errors in grid units (NaN: undetermined)
   bool ok = false;            // false when no row could be recomputed anywhere tried
 };
 
 // Smallest sum of squared residuals (Gauss-Newton from the best of a coarse
 // grid), with standard errors from the linearised problem.
 Estimate LeastSquares(const SearchSpace& space, const RowEvaluator& eval);
-// Smallest largest residual (coordinate-wise ternary search from the best of
-// a coarse grid).
+// Smallest largest residual (a compass search, diagonals included, from the
+// best of a coarse grid, its step halved down to one grid step).
 Estimate Minimax(const SearchSpace& space, const RowEvaluator& eval);
 
 }  // namespace qirn

@@ -34,11 +34,14 @@ TEST(Explain, EachKindMostLikelyFirst) {
   const Case cases[] = {
       // One unit up: rounding cannot give it from below, so nothing else.
       {"1;21,17,20", "1;21,18", 2, false, {"off by one in the last place"}},
-      // One unit down where the table rounds up: also truncation.
+      // One unit down where the table rounds up: also truncation, the more
+      // likely the farther the value lies from the half.
       {"1;21,17,40", "1;21,17", 2, false, {"off by one in the last place", "truncated instead of rounded"}},
-      {"1;21,17,40", "1;21,18", 2, true, {"off by one in the last place", "rounded instead of truncated"}},
+      {"1;21,17,55", "1;21,17", 2, false, {"truncated instead of rounded", "off by one in the last place"}},
+      {"1;21,17,40", "1;21,18", 2, true, {"rounded instead of truncated", "off by one in the last place"}},
+      {"1;21,17,50", "1;21,18", 2, true, {"off by one in the last place", "rounded instead of truncated"}},
       // A carry through two places is still one unit, not a miscopied place.
-      {"1;21,59,50", "1;21,59", 2, false, {"off by one in the last place", "truncated instead of rounded"}},
+      {"1;21,59,50", "1;21,59", 2, false, {"truncated instead of rounded", "off by one in the last place"}},
       {"1;22,0,10", "1;21,59", 2, false, {"off by one in the last place"}},
       {"1;21,17", "1;21,47", 2, false, {"place 2: 47 for 17"}},
       {"1;21,17", "1;51,17", 2, false, {"place 1: 51 for 21"}},
@@ -78,6 +81,9 @@ TEST(Explain, NeighbouringRowsAreCutAsTheTableIs) {
   // A value that one unit and a neighbour both explain gets both.
   d = {Typed("1;21,17"), Typed("1;21,18"), 2, false, std::nullopt, Typed("1;21,18,10")};
   EXPECT_EQ(ExplainNote(d), "off by one in the last place; the value of the next row");
+  // A neighbour's value comes before a place that happens to give it.
+  d = {Typed("1;21,17"), Typed("1;21,47"), 2, false, Typed("1;21,47"), std::nullopt};
+  EXPECT_EQ(ExplainNote(d), "the value of the previous row; place 2: 47 for 17");
 }
 
 TEST(Explain, KindsAreReported) {
@@ -88,27 +94,42 @@ TEST(Explain, KindsAreReported) {
 }
 
 TEST(Explain, CutEntryIsTheRoundingCommand) {
-  // The cut entry must be what RO n and TR n give on the keyboard.
+  // The cut entry must be what RO n and TR n give on the keyboard, the
+  // Chinese mode's cut in places of a fen included (with a carry into the
+  // next day).
+  struct Value {
+    char mode;
+    const char* text;
+  };
+  const Value values[] = {{'G', "1;21,17,30"},      {'G', "1;21,17,29,59"},    {'G', "-0;2,10,30"},
+                          {'G', "59;59,59,30"},     {'D', "12.345"},           {'D', "-12.345"},
+                          {'D', "0.125"},           {'C', "1D2,46,36F57,40"},  {'C', "0D2,46,39F59,30"},
+                          {'C', "3D1,0F0,29,59"}};
   std::string error;
-  auto m = Machine::Create(nullptr, {}, error);
   Program program;
   UsageError usage;
-  for (const char* text : {"1;21,17,30", "1;21,17,29,59", "-0;2,10,30", "59;59,59,30", "12.345", "-12.345", "0.125"}) {
-    for (const char* cut : {"RO 2", "TR 2"}) {
+  for (const Value& v : values) {
+    StartSettings settings;
+    settings.mode = v.mode;
+    auto m = Machine::Create(nullptr, settings, error);
+    auto x = [&] {
+      const State& s = m->state();
+      return IsDecimalMode(s) ? RealNumber(s.RealStack[0]) : SxgNumber(s.SxgStack[0], s.NumberMode == 'C');
+    };
+    for (const char* cut : {"RO 1", "TR 1"}) {
       ASSERT_TRUE(ParseProgram(cut, program, usage));
       m->Reset();
-      ASSERT_TRUE(m->Enter(text, error));
-      const TableNumber value = m->state().NumberMode == 'D' ? RealNumber(m->state().RealStack[0])
-                                                             : SxgNumber(m->state().SxgStack[0]);
+      ASSERT_TRUE(m->Enter(v.text, error)) << v.text;
+      const TableNumber value = x();
       m->Run(program, {}, false);
-      const TableNumber keys = m->state().NumberMode == 'D' ? RealNumber(m->state().RealStack[0])
-                                                            : SxgNumber(m->state().SxgStack[0]);
-      const TableNumber ours = CutEntry(value, 2, cut[0] == 'T');
+      const TableNumber keys = x();
+      const TableNumber ours = CutEntry(value, 1, cut[0] == 'T');
       if (value.decimal)
-        EXPECT_EQ(ours.real, keys.real) << text << " " << cut;
+        EXPECT_EQ(ours.real, keys.real) << v.text << " " << cut;
       else
-        EXPECT_TRUE(ours.sxg == keys.sxg) << text << " " << cut;
-      EXPECT_TRUE(SameEntry(ours, keys, 2));
+        EXPECT_TRUE(ours.sxg == keys.sxg) << v.text << " " << cut;
+      EXPECT_TRUE(SameEntry(ours, keys, 1));
+      EXPECT_EQ(UnitsDifference(ours, keys, 1), 0);
     }
   }
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,7 +125,8 @@ TEST(Fit, SolarEquationWithPlantedErrors) {
   EXPECT_EQ(notes["30"], "places 1 and 2 exchanged");
   EXPECT_EQ(notes["40"], "the value of the next row");
   EXPECT_EQ(notes["50"], "sign reversed");
-  EXPECT_EQ(notes["61"], "off by one in the last place; truncated instead of rounded");
+  // 2;2,20,47: far from the half, so truncation first.
+  EXPECT_EQ(notes["61"], "truncated instead of rounded; off by one in the last place");
   EXPECT_EQ(notes["70"], "unexplained");
   for (const json& row : j["rows"])
     if (row["argument"] == "20") { EXPECT_EQ(row["residual"], -30); }
@@ -223,6 +226,25 @@ TEST(Fit, DecimalTableAndWorkingPlaces) {
   EXPECT_EQ(w["parameters"][0]["best_agreement"], 30);
 }
 
+TEST(Fit, ChineseModeComparesPlacesOfAFen) {
+  // In the Chinese mode an entry is cut at a place of a fen; a miscopied
+  // place of a fen is named as such.
+  std::string table = MakeTable("CO $k *", "k", "2", Range(1, 12), 1, false, {}, 'C');
+  const size_t row5 = table.find("\n5 ") + 1, f = table.find('f', row5), end = table.find('\n', f);
+  const int place = std::stoi(table.substr(f + 1, end - f - 1));
+  const int planted = (place + 7) % 60;
+  table.replace(f + 1, end - f - 1, std::to_string(planted));
+  FitRequest r = Request("CO $k *", table, {"k=1..3"});
+  r.settings.mode = 'C';
+  const json j = Fit(r);
+  const json& k = j["parameters"][0];
+  EXPECT_EQ(k["best_agreement"], 11);
+  EXPECT_TRUE(Inside(k["intervals"], "2"));
+  ASSERT_EQ(j["rows"].size(), 1u);
+  EXPECT_EQ(j["rows"][0]["note"], "place 1: " + std::to_string(planted) + " for " + std::to_string(place));
+  EXPECT_EQ(j["rows"][0]["residual"], planted - place);
+}
+
 TEST(Fit, TwoParameters) {
   const std::string program = "ENTER SI $e * X CO $e * $R + / ATA";
   std::string table = MakeTable("ENTER SI 2;29,30 * X CO 2;29,30 * $R + / ATA", "R", "60", Range(1, 20), 1, false);
@@ -232,6 +254,51 @@ TEST(Fit, TwoParameters) {
   ASSERT_FALSE(j["regions"].empty());
   EXPECT_EQ(j["regions"][0]["bounds"][1]["name"], "R");
   for (const json& p : j["parameters"]) EXPECT_EQ(p["best_agreement"], 20) << p.dump();
+}
+
+TEST(Fit, ExampleOfTheReadme) {
+  std::ifstream f(std::string(QIRN_SOURCE_DIR) + "/doc/examples/solar-equation.txt", std::ios::binary);
+  std::ostringstream text;
+  text << f.rdbuf();
+  const json j = Fit(Request(kSolar, text.str(), {"e=2..3"}));
+  const json& e = j["parameters"][0];
+  EXPECT_EQ(e["best_agreement"], 26);
+  EXPECT_TRUE(Inside(e["intervals"], "2;30"));
+  std::map<std::string, std::string> notes;
+  for (const json& row : j["rows"]) notes[row["argument"]] = row["note"];
+  const std::map<std::string, std::string> expected = {
+      {"42", "place 2: 27 for 57"},
+      {"96", "the value of the previous row; place 2: 9 for 0"},
+      {"138", "off by one in the last place"},
+      {"156", "places 1 and 2 exchanged"}};
+  EXPECT_EQ(notes, expected);
+}
+
+TEST(Fit, BadLinesAreReportedAndPlacesCanBeFewer) {
+  std::string table = MakeTable(kSolar, "e", "2;29,30", Range(1, 20), 2, false);
+  table += "21 0;49;15\n";  // not a number
+  FitRequest r = Request(kSolar, table, {"e=2..3"});
+  const FitOutput o = RunFit(r);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err.rfind("qirn: attested.txt: line 22: ", 0), 0u) << o.err;
+  EXPECT_EQ(json::parse(o.out)["parameters"][0]["best_agreement"], 20);
+  // Compared to one place: the attested values are rounded to it too, and
+  // the estimates are shown to three places.
+  r.places = 1;
+  const json j = Fit(r);
+  const json& e = j["parameters"][0];
+  EXPECT_EQ(e["best_agreement"], 20);
+  EXPECT_TRUE(Inside(e["intervals"], "2;29,30"));
+  const std::string low = e["intervals"][0]["low"];
+  EXPECT_EQ(std::count(low.begin(), low.end(), ','), 2) << low;
+}
+
+TEST(Fit, OneRowLeavesTheStandardErrorUndetermined) {
+  const json j = Fit(Request(kSolar, "30 1;9,7\n", {"e=2..3"}));
+  const json& e = j["parameters"][0];
+  EXPECT_TRUE(e["standard_error"].is_null()) << e.dump();
+  EXPECT_EQ(e["best_agreement"], 1);
+  EXPECT_TRUE(Inside(e["intervals"], "2;30"));
 }
 
 TEST(Fit, Errors) {
