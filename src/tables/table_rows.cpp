@@ -324,17 +324,19 @@ RowsOutcome ComputeRows(const TableRequest& req, const Program& program, const s
     sum += r;
     squares += static_cast<long double>(r) * r;
     if (r == 0) continue;
-    if (w.mode == 'C') {  // the explanations count places of a day, the table places of a fen
-      row.note = "disagrees";
-      continue;
-    }
+    // In the Chinese mode the places compared are places of a fen.
+    const bool fens = w.mode == 'C';
+    auto in_fens = [fens](TableNumber n) {
+      n.fens = fens && !n.decimal;
+      return n;
+    };
     Disagreement d;
-    d.computed = w.raw;
-    d.attested = w.attested;
+    d.computed = in_fens(w.raw);
+    d.attested = in_fens(w.attested);
     d.places = w.places;
     d.trunc = req.trunc;
-    if (i > 0 && work[i - 1].decimal == w.decimal) d.previous = work[i - 1].raw;
-    if (i + 1 < work.size() && work[i + 1].decimal == w.decimal) d.next = work[i + 1].raw;
+    if (i > 0 && work[i - 1].decimal == w.decimal) d.previous = in_fens(work[i - 1].raw);
+    if (i + 1 < work.size() && work[i + 1].decimal == w.decimal) d.next = in_fens(work[i + 1].raw);
     row.note = ExplainNote(d);
     if (row.note.empty()) row.note = "disagrees";
   }
