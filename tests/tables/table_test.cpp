@@ -90,8 +90,12 @@ TEST(Table, ChordEntriesAndDifferencesMatchMpfr) {
       const std::string arg = k % 2 ? std::to_string(k / 2) + ";30" : std::to_string(k / 2);
       ASSERT_EQ(row["argument"], arg);
       ASSERT_EQ(row["entry"], Greek(units, places)) << arg;
-      if (k > 1) ASSERT_EQ(row["d1"], Greek(units - before, places)) << arg;
-      if (k > 2) ASSERT_EQ(row["d2"], Greek(units - before - d1_before, places)) << arg;
+      if (k > 1) {
+        ASSERT_EQ(row["d1"], Greek(units - before, places)) << arg;
+      }
+      if (k > 2) {
+        ASSERT_EQ(row["d2"], Greek(units - before - d1_before, places)) << arg;
+      }
       d1_before = units - before;
       before = units;
     }
@@ -224,6 +228,21 @@ TEST(Table, DecimalComparison) {
     EXPECT_EQ(j["rows"][i]["entry"], entry[i]);
     EXPECT_EQ(j["rows"][i]["residual"], residual[i]);
   }
+}
+
+// In the Chinese mode the places compared are places of a fen, and so are
+// the explanations of a disagreement.
+TEST(Table, ChineseComparisonExplainsInPlacesOfAFen) {
+  TableRequest r;
+  r.program = "2 *";
+  r.settings.mode = 'C';
+  r.compare = true;
+  r.compare_name = "days.txt";
+  r.compare_text = "1D10F 2D20F\n2D 4D1F\n3D5F 6D30F\n4D 8D\n";
+  const json j = Rows(r);
+  ASSERT_EQ(j["rows"].size(), 4u);
+  const char* note[] = {"", "off by one in the last place", "place 0: 30 for 10", ""};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(j["rows"][i]["note"], note[i]) << i;
 }
 
 // An RFC 4180 reader: quoted fields, doubled quotes, CRLF records.
