@@ -52,7 +52,7 @@ struct TempDir {
 
 struct ProcessOptions {
   long file_size_limit = -1;  // bytes, as `ulimit -f` sets it; -1 none
-  std::string argument;       // e.g. "/n"
+  std::string argument = {};  // e.g. "/n"
 };
 
 class QirnProcess {

@@ -190,7 +190,9 @@ TEST(StartUpScreen, TellsOfAnotherCopyAndOfAnUnreadableStateFile) {
     RunProgram(r.c);
     EXPECT_EQ(RowChars(r.hooked.seen.at(0), 23), centred(k.row23)) << k.what;
     EXPECT_EQ(RowChars(r.hooked.seen.at(0), 24), centred(k.row24)) << k.what;
-    if (!k.row23.empty()) EXPECT_EQ(r.hooked.seen.at(0).At(40, 23).fg, 15) << k.what;
+    if (!k.row23.empty()) {
+      EXPECT_EQ(r.hooked.seen.at(0).At(40, 23).fg, 15) << k.what;
+    }
     EXPECT_EQ(r.files.files["SAVE.QN"], k.contents) << k.what << ": quitting at once changes nothing";
   }
 }

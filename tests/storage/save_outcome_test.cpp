@@ -158,7 +158,9 @@ TEST(SaveOutcome, TheStartUpCheckTellsOfAnotherCopyAndOfAnUnreadableFile) {
     EXPECT_EQ(n.in_use, k.in_use) << k.what;
     EXPECT_EQ(n.unreadable, k.unreadable) << k.what;
     EXPECT_EQ(n.reason, k.reason) << k.what;
-    if (k.exists) EXPECT_EQ(r.files.files["Save.qn"], k.contents) << k.what << ": nothing changed";
+    if (k.exists) {
+      EXPECT_EQ(r.files.files["Save.qn"], k.contents) << k.what << ": nothing changed";
+    }
   }
 }
 
