@@ -147,13 +147,13 @@ FitProblem::FitProblem(const FitRequest& request, std::string& warnings)
     rows_.push_back(row);
   }
 
-  for (const std::string& spec : request.params) {
-    const size_t eq = spec.find('='), dots = spec.find("..", eq == std::string::npos ? 0 : eq);
-    const std::string bad = "--param takes NAME=LOW..HIGH with numbers: " + spec;
+  for (const std::string& param : request.params) {
+    const size_t eq = param.find('='), dots = param.find("..", eq == std::string::npos ? 0 : eq);
+    const std::string bad = "--param takes NAME=LOW..HIGH with numbers: " + param;
     if (eq == std::string::npos || eq == 0 || dots == std::string::npos) throw FitFailure{2, bad};
     ParamGrid p;
-    p.name = spec.substr(0, eq);
-    const std::string low = spec.substr(eq + 1, dots - eq - 1), high = spec.substr(dots + 2);
+    p.name = param.substr(0, eq);
+    const std::string low = param.substr(eq + 1, dots - eq - 1), high = param.substr(dots + 2);
     if (!LooksLikeNumber(low) || !LooksLikeNumber(high)) throw FitFailure{2, bad};
     for (const ParamGrid& q : params_)
       if (q.name == p.name) throw FitFailure{2, "--param " + p.name + " is given twice"};

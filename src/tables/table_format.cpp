@@ -148,9 +148,9 @@ std::string TexEscaped(const std::string& v) {
 }
 
 std::string Tex(const TableData& d, const std::vector<Column>& cols) {
-  std::string spec;
-  for (Column c : cols) spec += c == Column::Note ? 'l' : 'r';
-  std::string out = "\\begin{tabular}{" + spec + "}\n\\hline\n";
+  std::string layout;
+  for (Column c : cols) layout += c == Column::Note ? 'l' : 'r';
+  std::string out = "\\begin{tabular}{" + layout + "}\n\\hline\n";
   for (size_t c = 0; c < cols.size(); ++c) out += (c > 0 ? " & " : "") + std::string(Info(cols[c]).tex);
   out += " \\\\\n\\hline\n";
   for (const TableRow& row : d.rows) {
