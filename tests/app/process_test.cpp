@@ -50,7 +50,7 @@ void StartAndEnter(QirnProcess& p, std::string_view x) {
 // A file-size limit (as `ulimit -f` sets) makes the write fail: Q shows the
 // system's reason, and the previous file stays byte for byte.
 TEST(RealProcess, AFileSizeLimitAtQIsShownAndThePreviousFileKept) {
-  TempDir d;
+  ScratchDir d;
   MakeStateFile(d.path, 1);
   const std::string previous = d.Get("save.qn");
   QirnProcess p(d.path, {.file_size_limit = 1000});
@@ -71,7 +71,7 @@ TEST(RealProcess, AFileSizeLimitAtQIsShownAndThePreviousFileKept) {
 // A full file system: a tmpfs of one page holds the previous file and has no
 // room for the new one.
 TEST(RealProcess, AFullFileSystemAtQIsShownAndThePreviousFileKept) {
-  TempDir d;
+  ScratchDir d;
   if (::mount("tmpfs", d.path.c_str(), "tmpfs", 0, "size=4k,mode=0755") != 0)
     GTEST_SKIP() << "cannot mount a small file system here";
   struct Unmount {
@@ -95,7 +95,7 @@ TEST(RealProcess, AFullFileSystemAtQIsShownAndThePreviousFileKept) {
 // standard error and the exit status is 1.
 TEST(RealProcess, AFailedSaveAtATerminationSignalGoesToStandardErrorWithStatusOne) {
   for (int sig : {SIGTERM, SIGHUP}) {
-    TempDir d;
+    ScratchDir d;
     MakeStateFile(d.path, 1);
     const std::string previous = d.Get("save.qn");
     QirnProcess p(d.path, {.file_size_limit = 1000});
@@ -112,7 +112,7 @@ TEST(RealProcess, AFailedSaveAtATerminationSignalGoesToStandardErrorWithStatusOn
 // An immutable directory (chattr +i): the reason is shown; once the
 // directory is writable again, Y saves.
 TEST(RealProcess, AnImmutableDirectoryIsShownAndTryAgainSavesOnceItIsMended) {
-  TempDir d;
+  ScratchDir d;
   MakeStateFile(d.path, 1);
   const std::string previous = d.Get("save.qn");
   const std::string dir = d.path.string();
@@ -137,7 +137,7 @@ TEST(RealProcess, AnImmutableDirectoryIsShownAndTryAgainSavesOnceItIsMended) {
 // each saves without a question only over the file it read itself, so the
 // one that quits last is asked before it replaces the other's work.
 TEST(RealProcess, TwoCopiesInOneDirectoryNeverOverwriteEachOtherUnseen) {
-  TempDir d;
+  ScratchDir d;
   MakeStateFile(d.path, 1);
   QirnProcess first(d.path);
   ASSERT_TRUE(first.WaitForText(21, "Press <ENTER> to start."));
@@ -161,7 +161,7 @@ TEST(RealProcess, TwoCopiesInOneDirectoryNeverOverwriteEachOtherUnseen) {
 // A FIFO named PRINTER.TXT: Alt+P reports the printer not ready at once
 // instead of hanging in open, and the program goes on.
 TEST(RealProcess, AFifoNamedPrinterTxtIsNotReadyAtOnce) {
-  TempDir d;
+  ScratchDir d;
   MakeStateFile(d.path, 1);
   ASSERT_EQ(::mkfifo((d.path / "PRINTER.TXT").c_str(), 0600), 0);
   QirnProcess p(d.path);

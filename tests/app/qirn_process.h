@@ -19,36 +19,12 @@
 #include <set>
 #include <string>
 
+#include "support/scratch_dir.h"
 #include "terminal/vterm_oracle.h"
 
 namespace qirn::test {
 
 namespace fs = std::filesystem;
-
-// A fresh directory, removed with everything in it at the end.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "qirn-app-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::set<std::string> Names() const {
-    std::set<std::string> n;
-    for (const auto& e : fs::directory_iterator(path)) n.insert(e.path().filename().string());
-    return n;
-  }
-  void Put(const std::string& name, const std::string& contents) const {
-    std::ofstream(path / name, std::ios::binary) << contents;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(path / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-};
 
 struct ProcessOptions {
   long file_size_limit = -1;  // bytes, as `ulimit -f` sets it; -1 none

@@ -17,32 +17,12 @@
 #include "storage/storage.h"
 #include "terminal/cp437.h"
 #include "support/rig.h"
+#include "support/scratch_dir.h"
 
 namespace qirn::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ScratchDir {
-  fs::path path;
-  ScratchDir() {
-    std::string t = (fs::temp_directory_path() / "qirn-storage-XXXXXX").string();
-    path = ::mkdtemp(t.data());
-  }
-  ~ScratchDir() { fs::remove_all(path); }
-  std::set<std::string> Names() const {
-    std::set<std::string> n;
-    for (const auto& e : fs::directory_iterator(path)) n.insert(e.path().filename().string());
-    return n;
-  }
-  void Put(const std::string& name, const std::string& contents) const {
-    std::ofstream(path / name, std::ios::binary) << contents;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(path / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-};
 
 TEST(PosixFiles, FindIgnoresLetterCaseAndDirectories) {
   ScratchDir d;
